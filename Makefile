@@ -1,0 +1,45 @@
+# The two front doors: `make play` runs the game, `make test` runs every test.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+JOBS ?= $(shell nproc)
+
+.PHONY: play test bench deps build asan assets userdata unit e2e clean
+
+play: build assets userdata
+	./$(BUILD)/tides
+
+test: build asan assets userdata
+	cd $(ASAN_BUILD) && ctest -L unit -j $(JOBS) --output-on-failure
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+
+unit: build
+	cd $(BUILD) && ctest -L unit -j $(JOBS) --output-on-failure
+
+e2e: build assets userdata
+	cd $(BUILD) && ctest -L e2e --output-on-failure
+
+bench: build assets userdata
+	scripts/run-benchmarks $(BUILD)
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+asan: deps
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTIDES_SANITIZE=ON -DTIDES_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Images, sounds and fonts are made by the generators in tools/.
+assets: build
+	cmake --build $(BUILD) --target assets
+
+# The player's save file: created empty once, never overwritten.
+userdata:
+	@test -f res/dat/userData.tid || printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<tides>\n  <userData/>\n</tides>\n' > res/dat/userData.tid
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,144 @@
+#include "engine/core/GameManager.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/GameState.h"
+#include "engine/sound/audio/System.h"
+
+int GameManager::frameRate = 24;
+audio::System* GameManager::soundSystem = nullptr;
+
+GameManager* GameManager::getInstance()
+{
+    static GameManager* instance = new GameManager();
+    return instance;
+}
+
+void GameManager::init(int x, int y, int w, int h, int bpp, int rate, unsigned flags, std::string caption)
+{
+    cameraX = static_cast<float>(x);
+    cameraY = static_cast<float>(y);
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+    bitsPerPixel = bpp;
+    frameRate = rate;
+    videoFlags = flags;
+    zoomX = zoomY = 1.0f;
+
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
+        std::printf("Failed to initialize SDL. Error%s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    screen = SDL_SetVideoMode(w, h, bpp, flags | SDL_OPENGL);
+    glViewport(-x, -y, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, width, 0, height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    SDL_WM_SetCaption(caption.c_str(), caption.c_str());
+
+    audio::System::create(&soundSystem);
+    soundSystem->init(200, audio::INIT_NORMAL, nullptr);
+}
+
+uint32_t GameManager::framePeriod(int framesPerSecond)
+{
+    return static_cast<uint32_t>((1.0 / framesPerSecond) * 1000.0);
+}
+
+uint32_t GameManager::frameDelay(uint32_t elapsed, uint32_t period)
+{
+    return elapsed < period ? period - elapsed : 0;
+}
+
+void GameManager::run(GameState* first)
+{
+    const uint32_t period = framePeriod(frameRate);
+    changeState(first);
+    running = 1;
+    while (running)
+        runFrame(period);
+}
+
+void GameManager::runFrame(uint32_t period)
+{
+    const uint32_t t0 = SDL_GetTicks();
+    if (currentState)
+        currentState->update();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Read again: a state switched in during update draws in this same frame.
+    if (currentState)
+        currentState->draw();
+    glFlush();
+    SDL_GL_SwapBuffers();
+    if (soundSystem)
+        soundSystem->update();
+    const uint32_t delay = frameDelay(SDL_GetTicks() - t0, period);
+    if (delay > 0)
+        SDL_Delay(delay);
+}
+
+void GameManager::changeState(GameState* state)
+{
+    if (currentState)
+        currentState->leave();
+    currentState = state;
+    if (currentState)
+        currentState->enter();
+}
+
+void GameManager::reloadProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(-cameraX, -cameraX + zoomX * width, -cameraY, -cameraY + zoomY * height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GameManager::moveCamera(float dx, float dy)
+{
+    cameraX -= dx;
+    cameraY -= dy;
+    reloadProjection();
+}
+
+void GameManager::setCamera(float x, float y)
+{
+    cameraX = x;
+    cameraY = y;
+    reloadProjection();
+}
+
+void GameManager::setZoom(float zx, float zy, Position& anchor)
+{
+    zoomX = zx;
+    zoomY = zy;
+    cameraY = anchor.y * (zy * height - height) / height;
+    reloadProjection();
+}
+
+void GameManager::zoomBy(float dzx, float dzy, Position anchor)
+{
+    setZoom(zoomX + dzx, zoomY + dzy, anchor);
+}
+
+Rectangle GameManager::getViewRectangle() const
+{
+    return Rectangle(Position(-cameraX, -cameraY), zoomX * width, zoomY * height);
+}
+
+void GameManager::setClearColor(Color color)
+{
+    glClearColor(color.red, color.green, color.blue, color.alpha);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/graphics/GraphicProperties.h"
+#include "engine/graphics/Shape.h"
+
+struct SDL_Surface;
+class GameState;
+namespace audio {
+class System;
+}
+
+// Owns the window, the camera and the one main loop.
+class GameManager {
+public:
+    static GameManager* getInstance();
+    virtual std::string getClassName() const { return "GameManager"; }
+    virtual ~GameManager() = default;
+
+    void init(int x, int y, int width, int height, int bitsPerPixel, int frameRate,
+              unsigned videoFlags, std::string caption);
+    void run(GameState* first);
+    void changeState(GameState* state);
+    void stop() { running = 0; }
+    void moveCamera(float dx, float dy);
+    void setCamera(float x, float y);
+    void setZoom(float zx, float zy, Position& anchor);
+    void zoomBy(float dzx, float dzy, Position anchor);
+    float getZoomX() const { return zoomX; }
+    float getZoomY() const { return zoomY; }
+    Rectangle getViewRectangle() const;
+    GameState* getCurrentState() const { return currentState; }
+    bool isRunning() const { return running != 0; }
+
+    static void setClearColor(Color color);
+    static int getFrameRate() { return frameRate; }
+    static audio::System* getSoundSystem() { return soundSystem; }
+
+    // Milliseconds per frame, truncated: 33 at 30 frames per second.
+    static uint32_t framePeriod(int framesPerSecond);
+    // How long to sleep after a frame that took `elapsed` ms; a slow frame is not made up.
+    static uint32_t frameDelay(uint32_t elapsed, uint32_t period);
+
+    // Sets the view size without opening a window, for code that only needs the arithmetic.
+    void setViewSize(float w, float h) { width = w; height = h; }
+
+private:
+    GameManager() = default;
+    void reloadProjection();
+    void runFrame(uint32_t period);
+
+    GameState* currentState = nullptr;
+    int32_t running = 0;
+    float cameraX = 0;
+    float cameraY = 0;
+    SDL_Surface* screen = nullptr;
+    float width = 1024;
+    float height = 768;
+    int bitsPerPixel = 32;
+    float zoomX = 1;
+    float zoomY = 1;
+    uint32_t videoFlags = 0;
+
+    static int frameRate;
+    static audio::System* soundSystem;
+};

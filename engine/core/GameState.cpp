@@ -1,0 +1,51 @@
+#include "engine/core/GameState.h"
+
+#include <SDL/SDL.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Graphic.h"
+
+GameState::~GameState()
+{
+    objects.clear();
+}
+
+void GameState::addObject(GameObject* object)
+{
+    objects.push_back(object);
+    needsSort = true;
+}
+
+void GameState::removeObject(GameObject* object)
+{
+    if (!walking) {
+        objects.remove(object);
+        return;
+    }
+    for (GameObject*& entry : objects)
+        if (entry == object)
+            entry = nullptr;
+}
+
+// Stable merge sort; an object without a graphic is never ordered against another.
+void GameState::sortObjects()
+{
+    objects.sort([](GameObject* a, GameObject* b) {
+        return a->getGraphic() && b->getGraphic() &&
+               a->getGraphic()->getProperties().getDepth() < b->getGraphic()->getProperties().getDepth();
+    });
+}
+
+void GameState::draw()
+{
+    if (needsSort) {
+        sortObjects();
+        needsSort = false;
+    }
+    walking = true;
+    for (GameObject* object : objects)
+        if (object && !object->getParent())
+            object->update(SDL_GetTicks());
+    walking = false;
+    objects.remove(nullptr);
+}

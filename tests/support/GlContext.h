@@ -1,0 +1,23 @@
+#pragma once
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// An off-screen OpenGL context for code that draws or reads the matrix stack.
+// One context serves the whole test program; each test starts from identity matrices
+// and the same orthographic projection as the game.
+class GlContextTest : public ::testing::Test {
+public:
+    static constexpr int width = 1024;
+    static constexpr int height = 768;
+
+protected:
+    void SetUp() override;
+    // The current model-view matrix, column-major.
+    static std::vector<float> modelView();
+    static int matrixDepth();
+    // RGBA of one pixel of the frame buffer, bottom-left origin.
+    static const unsigned char* pixel(int x, int y);
+};

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameManager.h"
+#include "engine/core/GameState.h"
+#include "support/GlContext.h"
+
+namespace {
+
+struct Logged : GameState {
+    explicit Logged(std::string& log) : log(log) {}
+    void enter() override { log += "E"; }
+    void leave() override { log += "L"; }
+    void update() override {}
+    std::string& log;
+};
+
+struct GameManagerTest : GlContextTest {
+    GameManager* manager = GameManager::getInstance();
+    void SetUp() override
+    {
+        GlContextTest::SetUp();
+        manager->setViewSize(1024, 768);
+        Position origin(0, 0);
+        manager->setZoom(1, 1, origin);
+        manager->setCamera(0, 0);
+    }
+    void expectView(float x, float y, float w, float h)
+    {
+        Position origin;
+        float width = 0, height = 0;
+        manager->getViewRectangle().getBounds(origin, width, height);
+        EXPECT_FLOAT_EQ(origin.x, x);
+        EXPECT_FLOAT_EQ(origin.y, y);
+        EXPECT_FLOAT_EQ(width, w);
+        EXPECT_FLOAT_EQ(height, h);
+    }
+};
+
+} // namespace
+
+// Runs first in this program: nothing has called init yet.
+TEST(GameManagerBeforeInit, FrameRateIs24)
+{
+    EXPECT_EQ(GameManager::getFrameRate(), 24);
+}
+
+TEST(GameManagerTiming, PeriodTruncatesAndSlowFramesGetNoDelay)
+{
+    EXPECT_EQ(GameManager::framePeriod(30), 33u);
+    EXPECT_EQ(GameManager::framePeriod(24), 41u);
+    struct Case { uint32_t elapsed, delay; };
+    for (const Case& c : {Case{0, 33}, Case{10, 23}, Case{32, 1}, Case{33, 0}, Case{40, 0}})
+        EXPECT_EQ(GameManager::frameDelay(c.elapsed, 33), c.delay) << c.elapsed;
+}
+
+TEST_F(GameManagerTest, MoveCameraShiftsTheView)
+{
+    manager->moveCamera(10, 0);
+    expectView(10, 0, 1024, 768);
+    manager->moveCamera(-4, 6);
+    expectView(6, 6, 1024, 768);
+}
+
+TEST_F(GameManagerTest, SetZoomKeepsTheAnchorHeight)
+{
+    manager->setCamera(-50, 30);
+    Position anchor(0, 100);
+    manager->setZoom(1, 1, anchor);
+    expectView(50, 0, 1024, 768);
+    manager->setZoom(1, 2, anchor);
+    expectView(50, -100, 1024, 1536);
+    manager->zoomBy(1, -1, anchor);
+    expectView(50, 0, 2048, 768);
+    EXPECT_FLOAT_EQ(manager->getZoomX(), 2);
+}
+
+TEST_F(GameManagerTest, ProjectionFollowsTheCamera)
+{
+    manager->moveCamera(10, 20);
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    // World x = 10 lands on the left edge of clip space, y = 20 on the bottom.
+    EXPECT_NEAR(projection[0] * 10 + projection[12], -1, 1e-5);
+    EXPECT_NEAR(projection[5] * 20 + projection[13], -1, 1e-5);
+}
+
+TEST_F(GameManagerTest, ChangeStateLeavesThenEnters)
+{
+    std::string log;
+    Logged a(log), b(log);
+    manager->changeState(&a);
+    manager->changeState(&a);
+    manager->changeState(&b);
+    EXPECT_EQ(log, "ELELE");
+    EXPECT_EQ(manager->getCurrentState(), &b);
+    manager->changeState(nullptr);
+    EXPECT_EQ(log, "ELELEL");
+}
