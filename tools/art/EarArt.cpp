@@ -40,10 +40,10 @@ void earBody(cairo_t* cr, int facing, int variant) {
     }
     smoothClosedPath(cr, pts, n);
     fillInked(cr, skin, 2.4);
-    cairo_move_to(cr, 16, 20);
-    cairo_curve_to(cr, 28, 10, 40, 20, 36, 32);
-    cairo_curve_to(cr, 33, 40, 27, 42, 30, 52);
-    cairo_curve_to(cr, 32, 58, 27, 63, 22, 62);
+    // The fold of the ear curls round the top; the face sits in the lobe below it.
+    cairo_move_to(cr, 13, 24);
+    cairo_curve_to(cr, 16, 10, 36, 8, 38, 22);
+    cairo_curve_to(cr, 39, 30, 33, 32, 30, 28);
     setColor(cr, palette::ink);
     cairo_set_line_width(cr, 5.5);
     cairo_stroke_preserve(cr);
@@ -56,10 +56,10 @@ void earBody(cairo_t* cr, int facing, int variant) {
     double look = facing * 0.7 + 0.2 * std::sin(wob);
     double blink = variant == 4 ? 0.2 : 1.0;
     double ex = 25 + facing * 5;
-    eye(cr, ex - 6, 33, 5, look, 0.1, blink);
-    eye(cr, ex + 6, 33, 5, look, 0.1, blink);
-    cairo_move_to(cr, ex - 5, 45);
-    cairo_curve_to(cr, ex - 2, 49 + std::sin(wob), ex + 2, 49 + std::sin(wob), ex + 5, 45);
+    eye(cr, ex - 6, 44, 5, look, 0.1, blink, skin);
+    eye(cr, ex + 6, 44, 5, look, 0.1, blink, skin);
+    cairo_move_to(cr, ex - 5, 56);
+    cairo_curve_to(cr, ex - 2, 61 + std::sin(wob), ex + 2, 61 + std::sin(wob), ex + 5, 56);
     setColor(cr, palette::ink);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -100,7 +100,8 @@ void hopLimbs(cairo_t* cr, int cell, bool nearSide) {
     double side = nearSide ? 1 : -1;
     Point shoulder = nearSide ? leftShoulder : rightShoulder;
     Point hip = nearSide ? leftHip : rightHip;
-    arm(cr, shoulder, {shoulder.x + 10 * stride * side - 4, shoulder.y - 14 + 6 * lift});
+    double reach = nearSide ? 6 + 8 * stride : 3 + 5 * stride;
+    arm(cr, shoulder, {shoulder.x - side * reach, shoulder.y - 14 + 6 * lift});
     leg(cr, hip, {hip.x - 14 * stride * side, -49 + 6 * lift}, -1);
 }
 
@@ -149,7 +150,7 @@ void drawEar(const std::string& root) {
     partSheet(dir + "ear_catch_right.png", 61, 63, 16, 8, {-45, -55}, [&](cairo_t* cr, int c) {
         double r = reach(c);
         leg(cr, rightHip, {11, -49}, 1);
-        arm(cr, rightShoulder, {8 - 38 * r, -14 + 18 * r});
+        arm(cr, rightShoulder, {12 - 34 * r, -22 + 6 * r});
     });
 }
 

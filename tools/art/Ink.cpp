@@ -50,7 +50,7 @@ void blobPath(cairo_t* cr, double cx, double cy, double rx, double ry, double wo
     smoothClosedPath(cr, pts.data(), n);
 }
 
-void eye(cairo_t* cr, double x, double y, double r, double lookX, double lookY, double open) {
+void eye(cairo_t* cr, double x, double y, double r, double lookX, double lookY, double open, const Rgb& lid) {
     ellipsePath(cr, x, y, r * 0.8, r);
     fillInked(cr, palette::white, r * 0.22);
     ellipsePath(cr, x + lookX * r * 0.35, y + lookY * r * 0.4, r * 0.42, r * 0.5);
@@ -65,8 +65,11 @@ void eye(cairo_t* cr, double x, double y, double r, double lookX, double lookY, 
         ellipsePath(cr, x, y, r * 0.8, r);
         cairo_clip(cr);
         cairo_rectangle(cr, x - r, y - r * 1.1, 2 * r, 2.2 * r * (1 - open));
+        setColor(cr, lid);
+        cairo_fill_preserve(cr);
         setColor(cr, palette::ink);
-        cairo_fill(cr);
+        cairo_set_line_width(cr, r * 0.22);
+        cairo_stroke(cr);
         cairo_restore(cr);
     }
 }

@@ -45,7 +45,8 @@ void smoothClosedPath(cairo_t* cr, const double* xy, int points);
 // A hand-drawn looking round blob: radius wobbles with `seed`.
 void blobPath(cairo_t* cr, double cx, double cy, double rx, double ry, double wobble, int seed);
 // A cartoon eye looking along (lookX, lookY), -1..1; `open` 0..1 closes the lid.
-void eye(cairo_t* cr, double x, double y, double r, double lookX, double lookY, double open = 1.0);
+void eye(cairo_t* cr, double x, double y, double r, double lookX, double lookY, double open = 1.0,
+         const Rgb& lid = palette::ink);
 // A bent limb from a to b through knee k: ink outline under a coloured core.
 void limb(cairo_t* cr, double ax, double ay, double kx, double ky, double bx, double by, double width,
           const Rgb& color);

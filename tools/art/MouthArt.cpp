@@ -19,7 +19,7 @@ const Rgb shoeColor{0.3, 0.42, 0.85};
 
 // facing: 0 front, 1 three-quarter (features turned left), 2 profile (facing left).
 void mouthBody(cairo_t* cr, int facing, int voice, int variant) {
-    const double cx = 40, cy = 34, r = 28;
+    const double cx = 40, cy = 36, r = 27;
     double wob = 2 * M_PI * variant / 6;
     double sx = 1 + 0.03 * std::sin(wob), sy = 1 - 0.03 * std::sin(wob);
     double shift = facing == 0 ? 0 : facing == 1 ? -9 : -17;
@@ -41,7 +41,7 @@ void mouthBody(cairo_t* cr, int facing, int voice, int variant) {
     shine(cr, cx - 12, cy - 16, 7, 4, 0.6);
     // Hair tuft.
     cairo_move_to(cr, cx - 4, cy - r + 2);
-    cairo_curve_to(cr, cx - 8, cy - r - 10, cx + 4, cy - r - 12, cx + 2, cy - r - 4);
+    cairo_curve_to(cr, cx - 7, cy - r - 6, cx + 3, cy - r - 8, cx + 2, cy - r - 3);
     setColor(cr, palette::ink);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
@@ -100,12 +100,12 @@ void armSheet(const std::string& path, int size, double refX, double refY, int f
         double phase = 2 * M_PI * (cell - firstLoopCell) / loopLength;
         useCharacterFrame(cr, size, refX, refY);
         if (gesture) {
-            double hx = 17 + 7 * std::cos(phase), hy = 10 + 6 * std::sin(phase);
-            limb(cr, 0, 0, hx * 0.5 + 4, hy * 0.3 - 6, hx, hy, 5, body.darker(0.1));
+            double hx = 14 + 6 * std::cos(phase), hy = 10 + 6 * std::sin(phase);
+            limb(cr, -12, -2, hx * 0.5, hy * 0.3 - 6, hx, hy, 5, body.darker(0.1));
             glove(cr, hx + 2, hy + 2, 7);
         } else {
             double hx = 3 * std::sin(phase), hy = -18 + std::cos(phase);
-            limb(cr, 0, -2, hx * 0.3 - 2, -10, hx, hy, 3.5, body.darker(0.1));
+            limb(cr, 9, -2, hx * 0.3 + 2, -10, hx, hy, 3.5, body.darker(0.1));
             glove(cr, hx, hy - 3, 4);
         }
     });

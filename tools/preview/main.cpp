@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Puppets.h"
+
 namespace {
 
 struct Picture {
@@ -84,7 +86,8 @@ void contactSheet(const std::vector<Picture>& pictures, const std::string& out) 
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_set_font_size(cr, 11);
-    std::vector<double> columnY(columns, 20);
+    double top = 20 + preview::drawPuppets(cr, 20, 20, width - 40);
+    std::vector<double> columnY(columns, top);
     for (const Picture& p : pictures) {
         int c = static_cast<int>(std::min_element(columnY.begin(), columnY.end()) - columnY.begin());
         columnY[c] += drawTile(cr, p, 20 + c * (tileW + 20), columnY[c], tileW);
