@@ -1,6 +1,9 @@
 #include "art/Canvas.h"
 
+#include <png.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -17,6 +20,33 @@ std::mutex catalogueLock;
 std::vector<Entry>& catalogue() {
     static std::vector<Entry> entries;
     return entries;
+}
+
+// Always RGBA, also for an opaque picture: the game uploads every image as 4 bytes a pixel.
+bool writeRgbaPng(const std::string& path, cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = row[x];
+            unsigned a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            unsigned char* o = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            // Cairo keeps colours premultiplied by alpha; PNG wants them straight.
+            o[0] = a ? static_cast<unsigned char>((r * 255 + a / 2) / a) : 0;
+            o[1] = a ? static_cast<unsigned char>((g * 255 + a / 2) / a) : 0;
+            o[2] = a ? static_cast<unsigned char>((b * 255 + a / 2) / a) : 0;
+            o[3] = static_cast<unsigned char>(a);
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 }  // namespace
@@ -37,7 +67,7 @@ Canvas::~Canvas() {
 
 void Canvas::save(const std::string& path, int cellWidth, int cellHeight, int cells) const {
     cairo_surface_flush(surface);
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    if (!writeRgbaPng(path, surface)) {
         std::printf("artgen: cannot write %s\n", path.c_str());
         return;
     }
