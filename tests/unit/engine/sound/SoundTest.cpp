@@ -63,8 +63,7 @@ TEST_F(SoundTest, VolumeAndPanSetTheGainOfEachSide)
         // The tone's own peak over 480 frames (ten periods) is 0.5, within 16-bit rounding.
         EXPECT_NEAR(peak(out, 0), 0.5f * c.left, 1e-3) << c.volume << " " << c.pan;
         EXPECT_NEAR(peak(out, 1), 0.5f * c.right, 1e-3) << c.volume << " " << c.pan;
-        if (c.volume == 0)
-            EXPECT_TRUE(s.isPlaying()) << "volume 0 silences but keeps playing";
+        EXPECT_TRUE(s.isPlaying()) << "volume 0 silences but keeps playing";
     }
 }
 
