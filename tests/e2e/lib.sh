@@ -6,12 +6,23 @@ E2E_PIDS=()
 ARTIFACTS=${TIDES_ARTIFACTS:-$PWD/build/e2e-artifacts}
 mkdir -p "$ARTIFACTS"
 
+# The game turns SIGTERM into a quit event that its screens drop, so whatever has not
+# gone after a grace period is killed.
 e2e_cleanup() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  for _ in $(seq 30); do
+    local alive=0
+    for pid in "${E2E_PIDS[@]}"; do
+      kill -0 "$pid" 2>/dev/null && alive=1
+    done
+    [ $alive -eq 0 ] && break
+    sleep 0.1
+  done
   for pid in "${E2E_PIDS[@]}"; do
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace audio {
 
@@ -15,11 +16,34 @@ public:
     virtual const char* getName() const = 0;
 };
 
+// Where recorded samples come from: the default input, or a WAV file played in real time.
+// Whatever it hears goes to Mixer::record, which keeps it only while recording.
+class Capture {
+public:
+    virtual ~Capture() = default;
+    // Called at each recordStart.
+    virtual void start() = 0;
+    // Called once per game frame from the main thread.
+    virtual void update() = 0;
+    // Feeds exactly `frames` frames, for the manual clock.
+    virtual void advance(std::size_t frames) = 0;
+};
+
+// Silences ALSA's probing noise and starts PortAudio once; false if PortAudio cannot start.
+bool startPortAudio();
+
 // Opens the default output through PortAudio; null when no device can be had.
 std::unique_ptr<Device> openPortAudioDevice(Mixer& mixer);
 // Mixes in update() as many frames as the wall clock says have passed.
 std::unique_ptr<Device> openNullDevice(Mixer& mixer);
 // Mixes only when the test says so: see System::advance.
 std::unique_ptr<Device> openManualDevice(Mixer& mixer);
+
+// Opens the default input through PortAudio; null, after a console line, when there is none.
+std::unique_ptr<Capture> openPortAudioCapture(Mixer& mixer);
+// Plays `path` as if sung into the microphone, from the first recordStart on, once, then
+// silence. `wallClock` false: only advance() moves it. Null, after a console line, when the
+// file cannot be read.
+std::unique_ptr<Capture> openWavCapture(Mixer& mixer, const std::string& path, bool wallClock);
 
 } // namespace audio

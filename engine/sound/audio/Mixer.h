@@ -1,15 +1,70 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace audio {
 
-// Sums every playing channel into interleaved stereo float frames at 48000 Hz.
+class Sound;
+
+// One playing sound: a cursor into the sound's frames with its own gain, pan and rate.
+struct Voice {
+    const Sound* sound = nullptr;
+    double cursor = 0;     // in frames of the sound
+    float volume = 1;
+    float pan = 0;
+    float frequency = 0;   // playback rate in Hz; the sound's own rate plays it as recorded
+    bool paused = false;
+    bool playing = false;
+    uint32_t generation = 0;
+    uint64_t order = 0;    // when it started, to steal the oldest voice when all are busy
+};
+
+// Sums every playing voice into interleaved stereo float frames at 48000 Hz, and keeps the
+// recording cursor. Everything the audio callbacks share with the main thread lives here
+// behind one short lock; the callbacks never allocate.
 class Mixer {
 public:
     static constexpr int sampleRate = 48000;
 
+    // Sizes the voice table; call before any device runs.
+    void setVoiceCount(int count);
+    int getVoiceCount() const { return static_cast<int>(voices.size()); }
+
+    // Starts `sound` on a voice that is not playing (or the oldest one); its index, and the
+    // generation that makes older handles of that voice stale, come back through the pointers.
+    void start(const Sound* sound, bool paused, int* index, uint32_t* generation);
+
+    // Runs `change` on the voice while it still belongs to that handle and plays; false if not.
+    template <class Change>
+    bool with(int index, uint32_t generation, Change&& change)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        Voice* voice = find(index, generation);
+        if (voice)
+            change(*voice);
+        return voice != nullptr;
+    }
+
     void mix(float* stereo, std::size_t frames);
+
+    // Captured samples go into `target` from its first frame on; wraps when `loop`.
+    void startRecording(Sound* target, bool loop);
+    void stopRecording();
+    void record(const int16_t* mono, std::size_t count);
+
+private:
+    Voice* find(int index, uint32_t generation);
+    static void mixVoice(Voice& voice, float* stereo, std::size_t frames);
+
+    std::mutex lock;
+    std::vector<Voice> voices;
+    uint64_t started = 0;
+    Sound* recordTarget = nullptr;
+    std::size_t recordCursor = 0;
+    bool recordLoop = false;
 };
 
 } // namespace audio

@@ -38,11 +38,19 @@ int render(const void*, void* output, unsigned long frames, const PaStreamCallba
 
 } // namespace
 
+bool startPortAudio()
+{
+    static const bool started = [] {
+        // ALSA writes a screenful of probing noise when there is no card; our own line says enough.
+        snd_lib_error_set_handler(quietAlsa);
+        return Pa_Initialize() == paNoError;
+    }();
+    return started;
+}
+
 std::unique_ptr<Device> openPortAudioDevice(Mixer& mixer)
 {
-    // ALSA writes a screenful of probing noise when there is no card; our own line says enough.
-    snd_lib_error_set_handler(quietAlsa);
-    if (Pa_Initialize() != paNoError)
+    if (!startPortAudio())
         return nullptr;
     PaStream* stream = nullptr;
     PaError err = Pa_OpenDefaultStream(&stream, 0, 2, paFloat32, Mixer::sampleRate, 512, render, &mixer);

@@ -3,11 +3,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "engine/sound/audio/Device.h"
+#include "engine/sound/audio/Spectrum.h"
 
 namespace audio {
+
+namespace {
+
+bool chosen(const char* name)
+{
+    const char* choice = std::getenv("TIDES_AUDIO");
+    return choice && std::strcmp(choice, name) == 0;
+}
+
+} // namespace
 
 Result System::create(System** system)
 {
@@ -17,47 +27,123 @@ Result System::create(System** system)
     return OK;
 }
 
+System::System() : spectrum(std::make_unique<Spectrum>()) {}
+
 System::~System() = default;
 
 Result System::init(int maxChannels, unsigned, void*)
 {
     if (maxChannels <= 0)
         return ERR_INVALID_PARAM;
-    channelCount = maxChannels;
-    const char* choice = std::getenv("TIDES_AUDIO");
-    const bool manual = choice && std::strcmp(choice, "manual") == 0;
-    const bool forceNull = choice && std::strcmp(choice, "null") == 0;
-    if (manual) {
+    mixer.setVoiceCount(maxChannels);
+    const bool manual = chosen("manual");
+    const bool forceNull = chosen("null");
+    if (manual)
         device = openManualDevice(mixer);
-        return OK;
-    }
-    if (!forceNull)
+    else if (!forceNull)
         device = openPortAudioDevice(mixer);
     if (!device) {
         device = openNullDevice(mixer);
         std::printf("Audio: using the silent null device; the game runs without sound.\n");
     }
+    const char* wav = std::getenv("TIDES_MIC_WAV");
+    if (wav && *wav)
+        capture = openWavCapture(mixer, wav, !manual);
+    else
+        captureFromCard = !manual && !forceNull;
     return OK;
+}
+
+bool System::isManual() const
+{
+    return device && std::strcmp(device->getName(), "manual") == 0;
 }
 
 Result System::update()
 {
     if (!device)
         return ERR_UNINITIALIZED;
+    if (capture)
+        capture->update();
     device->update();
     return OK;
 }
 
 void System::advance(std::size_t frames, float* stereoOut)
 {
-    if (!device || std::strcmp(device->getName(), "manual") != 0)
+    if (!isManual())
         return;
+    if (capture)
+        capture->advance(frames);
     std::vector<float> scratch;
     if (!stereoOut) {
         scratch.resize(frames * 2);
         stereoOut = scratch.data();
     }
     mixer.mix(stereoOut, frames);
+}
+
+Result System::createSound(const char* path, unsigned mode, const SoundInfo* info, Sound** sound)
+{
+    if (!sound)
+        return ERR_INVALID_PARAM;
+    *sound = nullptr;
+    const bool loop = (mode & MODE_LOOP) != 0;
+    std::unique_ptr<Sound> made;
+    if (mode & MODE_USER) {
+        if (!info)
+            return ERR_INVALID_PARAM;
+        made = Sound::forUser(*info, loop);
+    } else {
+        if (!path)
+            return ERR_INVALID_PARAM;
+        made = Sound::fromFile(path, loop);
+    }
+    if (!made)
+        return ERR_FILE;
+    *sound = made.get();
+    sounds.push_back(std::move(made));
+    return OK;
+}
+
+Result System::playSound(int channelChoice, Sound* sound, bool paused, Channel* channel)
+{
+    if (channel)
+        *channel = Channel();
+    if (!sound || !channel || channelChoice != FREE_CHANNEL)
+        return ERR_INVALID_PARAM;
+    int index = -1;
+    uint32_t generation = 0;
+    mixer.start(sound, paused, &index, &generation);
+    if (index < 0)
+        return ERR_UNINITIALIZED;
+    *channel = Channel(&mixer, spectrum.get(), index, generation);
+    return OK;
+}
+
+// The input stream opens at the first recording: a game that never listens never asks for it.
+void System::openCapture()
+{
+    if (captureFromCard && !capture)
+        capture = openPortAudioCapture(mixer);
+    captureFromCard = false;
+}
+
+Result System::recordStart(Sound* sound, bool loop)
+{
+    if (!sound)
+        return ERR_INVALID_PARAM;
+    openCapture();
+    mixer.startRecording(sound, loop);
+    if (capture)
+        capture->start();
+    return OK;
+}
+
+Result System::recordStop()
+{
+    mixer.stopRecording();
+    return OK;
 }
 
 const char* System::getDeviceName() const

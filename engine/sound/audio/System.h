@@ -2,22 +2,28 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
+#include "engine/sound/audio/Channel.h"
 #include "engine/sound/audio/Mixer.h"
+#include "engine/sound/audio/Sound.h"
+#include "engine/sound/audio/Types.h"
 
 namespace audio {
 
+class Capture;
 class Device;
+class Spectrum;
 
-enum Result { OK = 0, ERR_INVALID_PARAM, ERR_FILE, ERR_UNINITIALIZED };
-
-enum InitFlags : unsigned { INIT_NORMAL = 0 };
-
-// The one audio system: owns the mixer and the device that plays it.
+// The one audio system: owns the mixer, every sound, the device that plays them and the
+// source that records.
 //
 // TIDES_AUDIO selects the device: unset or "auto" tries the sound card and falls back to the
 // null device; "null" forces the null device (the wall clock paces it); "manual" mixes only
-// when advance() is called, for tests that need exact frame counts.
+// when advance() is called, for tests that need exact frame counts. With "null" and "manual"
+// nothing is recorded from a sound card.
+// TIDES_MIC_WAV names a WAV file that the microphone hears instead of the default input,
+// from the first recordStart on, once, in real time (or by advance() under "manual").
 class System {
 public:
     static Result create(System** system);
@@ -25,19 +31,34 @@ public:
 
     Result init(int maxChannels, unsigned flags, void* extraDriverData);
     Result update();
-    // Mixes exactly `frames` frames on the manual device; ignored on the others.
+    // Mixes exactly `frames` frames on the manual device (feeding the WAV microphone first);
+    // ignored on the others.
     void advance(std::size_t frames, float* stereoOut = nullptr);
 
-    int getChannelCount() const { return channelCount; }
+    // A sound from a file (its path), or with MODE_USER a silent one described by `info`.
+    // `*sound` is null when that fails; a console line says why.
+    Result createSound(const char* path, unsigned mode, const SoundInfo* info, Sound** sound);
+    // Starts `sound` on a free voice (FREE_CHANNEL is the only choice offered).
+    Result playSound(int channelChoice, Sound* sound, bool paused, Channel* channel);
+    // Records the default input (or the WAV microphone) into a user sound, wrapping when `loop`.
+    Result recordStart(Sound* sound, bool loop);
+    Result recordStop();
+
+    int getChannelCount() const { return mixer.getVoiceCount(); }
     const char* getDeviceName() const;
     Mixer& getMixer() { return mixer; }
 
 private:
-    System() = default;
+    System();
+    bool isManual() const;
+    void openCapture();
 
     Mixer mixer;
+    std::unique_ptr<Spectrum> spectrum;
     std::unique_ptr<Device> device;
-    int channelCount = 0;
+    std::unique_ptr<Capture> capture;
+    bool captureFromCard = false;
+    std::vector<std::unique_ptr<Sound>> sounds;
 };
 
 } // namespace audio

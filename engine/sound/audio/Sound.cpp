@@ -1,0 +1,94 @@
+#include "engine/sound/audio/Sound.h"
+
+#include <sndfile.h>
+
+#include <cstdio>
+
+namespace audio {
+
+namespace {
+
+// Files with more channels are folded to mono: the game has no use for surround.
+std::vector<float> foldToMono(const std::vector<float>& in, int channels)
+{
+    std::vector<float> out(in.size() / static_cast<std::size_t>(channels));
+    for (std::size_t f = 0; f < out.size(); ++f) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c)
+            sum += in[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+        out[f] = sum / static_cast<float>(channels);
+    }
+    return out;
+}
+
+// Reads in chunks rather than trusting the header's frame count, which a broken file can inflate.
+std::vector<float> readAll(SNDFILE* file, int channels)
+{
+    std::vector<float> samples;
+    std::vector<float> chunk(4096 * static_cast<std::size_t>(channels));
+    sf_count_t got = 0;
+    while ((got = sf_readf_float(file, chunk.data(), 4096)) > 0)
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * channels);
+    return samples;
+}
+
+} // namespace
+
+Sound::Sound(std::vector<float> samples, int channels, int frequency, bool loop)
+    : samples(std::move(samples)), channels(channels), frequency(frequency), loop(loop),
+      frames(this->samples.size() / static_cast<std::size_t>(channels))
+{
+}
+
+std::unique_ptr<Sound> Sound::fromFile(const std::string& path, bool loop)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        std::printf("Sound: cannot open \"%s\" (%s); it will play nothing.\n", path.c_str(), sf_strerror(nullptr));
+        return nullptr;
+    }
+    std::vector<float> samples = readAll(file, info.channels);
+    sf_close(file);
+    if (samples.empty() || info.samplerate <= 0) {
+        std::printf("Sound: \"%s\" holds no audio; it will play nothing.\n", path.c_str());
+        return nullptr;
+    }
+    int channels = info.channels;
+    if (channels > 2) {
+        samples = foldToMono(samples, channels);
+        channels = 1;
+    }
+    return std::make_unique<Sound>(std::move(samples), channels, info.samplerate, loop);
+}
+
+std::unique_ptr<Sound> Sound::forUser(const SoundInfo& info, bool loop)
+{
+    const bool usable = info.format == FORMAT_PCM16 && (info.channels == 1 || info.channels == 2) &&
+                        info.frequency > 0 && info.length >= 2u * static_cast<unsigned>(info.channels);
+    if (!usable) {
+        std::printf("Sound: a user sound needs 16-bit PCM, 1 or 2 channels, a rate and a length.\n");
+        return nullptr;
+    }
+    const std::size_t frames = info.length / (2u * static_cast<unsigned>(info.channels));
+    return std::make_unique<Sound>(std::vector<float>(frames * static_cast<std::size_t>(info.channels)),
+                                   info.channels, info.frequency, loop);
+}
+
+Result Sound::getLength(unsigned* length, TimeUnit) const
+{
+    if (!length)
+        return ERR_INVALID_PARAM;
+    *length = static_cast<unsigned>(static_cast<double>(frames) * 1000.0 / frequency);
+    return OK;
+}
+
+float Sound::at(std::size_t frame, int channel) const
+{
+    const float* f = samples.data() + frame * static_cast<std::size_t>(channels);
+    if (channel >= 0)
+        return channel < channels ? f[channel] : 0.0f;
+    return channels == 1 ? f[0] : 0.5f * (f[0] + f[1]);
+}
+
+} // namespace audio

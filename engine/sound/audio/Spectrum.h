@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include <fftw3.h>
+
+namespace audio {
+
+// Magnitude spectrum of the last `points` samples through a triangular window, scaled so that a
+// full-scale sine at a bin centre reads 1.0. The plan is made once; analyse is main-thread only.
+class Spectrum {
+public:
+    static constexpr int points = 16384;
+    static constexpr int bins = points / 2;
+
+    Spectrum();
+    ~Spectrum();
+    Spectrum(const Spectrum&) = delete;
+    Spectrum& operator=(const Spectrum&) = delete;
+
+    // Where the caller writes `points` samples, oldest first, before calling analyse.
+    float* input() { return samples; }
+    // Writes min(count, bins) magnitudes, lowest frequency first, and zeros beyond them.
+    void analyse(float* magnitudes, int count);
+
+private:
+    float* samples;
+    fftwf_complex* spectrum;
+    fftwf_plan plan;
+    std::vector<float> window;
+    float scale;
+};
+
+} // namespace audio
