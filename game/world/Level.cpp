@@ -5,6 +5,7 @@
 #include "engine/graphics/Picture.h"
 #include "game/triggers/TidalTrigger.h"
 #include "game/world/EssenceCombo.h"
+#include "game/world/FloatMovement.h"
 #include "game/world/HeroBoat.h"
 #include "game/world/Score.h"
 #include "game/world/Sea.h"
@@ -12,6 +13,20 @@
 #include "game/world/Timer.h"
 
 Level* Level::instance = nullptr;
+
+namespace {
+
+class LevelWorld : public FloatingWorld {
+public:
+    explicit LevelWorld(const Level& level) : level(level) {}
+    Sea* getSea() const override { return level.getSea(); }
+    float getWidth() const override { return level.getWidth(); }
+
+private:
+    const Level& level;
+};
+
+}  // namespace
 
 Level* Level::getInstance()
 {
@@ -34,6 +49,8 @@ Level::Level()
 {
     background.setGraphic(backgroundGraphic.get());
     sea = std::make_unique<Sea>(0, 0.0f, 256);
+    floatingWorld = std::make_unique<LevelWorld>(*this);
+    FloatMovement::setWorld(floatingWorld.get());
     heroBoat = std::make_unique<HeroBoat>();
     timer = std::make_unique<Timer>(-1);
     score = std::make_unique<Score>();
@@ -45,6 +62,7 @@ Level::~Level()
 {
     // A level that was read but never started still owns what it read.
     release();
+    FloatMovement::setWorld(nullptr);
     sea.reset();
     heroBoat.reset();
     essenceCombo.reset();

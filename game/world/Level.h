@@ -10,6 +10,7 @@
 #include "game/world/TidalGameObject.h"
 
 class EssenceCombo;
+class FloatingWorld;
 class GameState;
 class Graphic;
 class HeroBoat;
@@ -91,6 +92,8 @@ private:
     std::unique_ptr<EssenceCombo> essenceCombo;
     GameState* returnScreen = nullptr;
     std::list<std::string> autoTriggerIds;
+    // What floating objects ask of the level: its sea and its width.
+    std::unique_ptr<FloatingWorld> floatingWorld;
 
     static Level* instance;
 };

@@ -3,8 +3,9 @@
 #include <iterator>
 #include <string>
 
-#include "GlContext.h"
+#include "support/GlContext.h"
 #include "engine/core/GameManager.h"
+#include "engine/core/GameState.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/Picture.h"
 #include "game/data/XmlLoader.h"

@@ -9,6 +9,8 @@
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/Picture.h"
 #include "engine/motion/TrajectoryMovement.h"
+#include <xercesc/dom/DOM.hpp>
+
 #include "game/data/XmlLoader.h"
 #include "game/world/FloatMovement.h"
 #include "game/world/Level.h"
@@ -272,7 +274,7 @@ protected:
 
 TEST_F(XmlFiles, MissingOrBrokenFilesGiveNothingSilently)
 {
-    for (const std::string path : {std::string(), fixtures + "absent.tid", fixtures + "broken.tid"}) {
+    for (const std::string& path : {std::string(), fixtures + "absent.tid", fixtures + "broken.tid"}) {
         testing::internal::CaptureStdout();
         const XmlLoader::Result result = XmlLoader::load(path);
         const LevelInfo info = XmlLoader::readLevelInfo(path);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "GlContext.h"
+#include "support/GlContext.h"
 #include "game/triggers/ChainTrigger.h"
 #include "game/triggers/TidalTrigger.h"
 #include "game/world/Level.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "GlContext.h"
+#include "support/GlContext.h"
 #include "engine/core/GameState.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/motion/RotationMovement.h"

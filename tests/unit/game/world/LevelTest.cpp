@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GlContext.h"
+#include "support/GlContext.h"
 #include "engine/core/GameState.h"
 #include "engine/graphics/Picture.h"
 #include "game/triggers/TidalTrigger.h"
