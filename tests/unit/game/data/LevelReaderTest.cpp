@@ -36,7 +36,12 @@ protected:
         XmlLoader::load(fixtures + "level.tid");
         console = testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { Level::destroy(); }
+    // The screens of the tests are gone by now: the level must not reach them.
+    void TearDown() override
+    {
+        Level::getInstance()->setPlayScreen(nullptr);
+        Level::destroy();
+    }
 
     Level* level = Level::getInstance();
     std::string console;

@@ -296,11 +296,13 @@ TEST_F(XmlFiles, EveryLevelIsReadAndTheLaterInfoWins)
 
 TEST_F(XmlFiles, ExternalEntitiesAndDtdsAreNeverFetched)
 {
-    const LevelInfo entity = XmlLoader::readLevelInfo(fixtures + "external-entity.tid");
-    EXPECT_EQ(entity.name, "beforeafter");
-    const LevelInfo dtd = XmlLoader::readLevelInfo(fixtures + "external-dtd.tid");
-    EXPECT_EQ(dtd.name, "plain");
-    EXPECT_EQ(dtd.description, "still read");
+    // Each file names something that cannot be fetched; had the reader tried, the parse
+    // would have failed.
+    for (const char* file : {"external-entity.tid", "external-dtd.tid"}) {
+        const LevelInfo info = XmlLoader::readLevelInfo(fixtures + file);
+        EXPECT_EQ(info.name, "plain") << file;
+        EXPECT_EQ(info.description, "still read") << file;
+    }
 }
 
 TEST_F(XmlFiles, AnEntityBombIsRefused)

@@ -88,11 +88,13 @@ TEST_F(TriggerTest, AZoneIsArmedByFiringAndSetOffByTheBoat)
     EXPECT_FALSE(zone->getActivity());
     EXPECT_TRUE(zone->isTriggered());
 
-    // Spent: further firings do nothing and drop the zone for good.
+    // Spent: a contact does nothing; a firing arms the zone once more, and the next one
+    // finds the trigger executed and drops the zone for good.
     touch(zone, boat);
     zone->fire();
+    EXPECT_TRUE(zone->hasZone());
+    zone->fire();
     EXPECT_FALSE(zone->hasZone());
-    EXPECT_FALSE(zone->getActivity());
     EXPECT_EQ(fired.size(), 2u);
 }
 

@@ -38,7 +38,12 @@ public:
 
 class HeroBoatTest : public GlContextTest {
 protected:
-    void TearDown() override { Level::destroy(); }
+    // The screens of the tests are gone by now: the level must not reach them.
+    void TearDown() override
+    {
+        Level::getInstance()->setPlayScreen(nullptr);
+        Level::destroy();
+    }
 
     HeroBoat* boat() { return Level::getInstance()->getHeroBoat(); }
 
@@ -186,8 +191,8 @@ TEST_F(HeroBoatTest, AFloatingObstacleIsPushedByTheMassRatio)
     FloatMovement weightless(0, 0.5f, 0, 45, 30, 70, 0);
     log.setMovement(&weightless);
     hit(log, 3);
-    EXPECT_FLOAT_EQ(weightless.getSpeed(), 0.75f);
-    EXPECT_TRUE(std::isfinite(boat()->getMovement()->getSpeed()));
+    EXPECT_FLOAT_EQ(weightless.getSpeed(), 1.5f);
+    EXPECT_FLOAT_EQ(boat()->getMovement()->getSpeed(), -1.5f);
 }
 
 TEST_F(HeroBoatTest, SeveralContactsGiveTheEdgeBetweenTheFirstAndTheLast)

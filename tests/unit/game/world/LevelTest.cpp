@@ -60,7 +60,12 @@ std::string writeImage()
 
 class LevelTest : public GlContextTest {
 protected:
-    void TearDown() override { Level::destroy(); }
+    // The screens of the tests are gone by now: the level must not reach them.
+    void TearDown() override
+    {
+        Level::getInstance()->setPlayScreen(nullptr);
+        Level::destroy();
+    }
 };
 
 }  // namespace
