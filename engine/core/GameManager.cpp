@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -83,6 +84,7 @@ void GameManager::runFrame(uint32_t period)
     SDL_GL_SwapBuffers();
     if (soundSystem)
         soundSystem->update();
+    deleteDisposedStates();
     const uint32_t delay = frameDelay(SDL_GetTicks() - t0, period);
     if (delay > 0)
         SDL_Delay(delay);
@@ -95,6 +97,21 @@ void GameManager::changeState(GameState* state)
     currentState = state;
     if (currentState)
         currentState->enter();
+}
+
+void GameManager::disposeOfState(GameState* state)
+{
+    if (state && std::find(disposed.begin(), disposed.end(), state) == disposed.end())
+        disposed.push_back(state);
+}
+
+// A disposed screen that has been made current again is kept.
+void GameManager::deleteDisposedStates()
+{
+    for (GameState* state : disposed)
+        if (state != currentState)
+            delete state;
+    disposed.clear();
 }
 
 void GameManager::reloadProjection()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/GraphicProperties.h"
 #include "engine/graphics/Shape.h"
@@ -32,6 +33,11 @@ public:
     float getZoomY() const { return zoomY; }
     Rectangle getViewRectangle() const;
     GameState* getCurrentState() const { return currentState; }
+    // Deletes a screen that has been left once the frame in progress is over, so that a
+    // screen may hand itself back while its own code is still running.
+    void disposeOfState(GameState* state);
+    // Run by the loop at the end of every frame.
+    void deleteDisposedStates();
     bool isRunning() const { return running != 0; }
 
     static void setClearColor(Color color);
@@ -62,6 +68,7 @@ private:
     float zoomX = 1;
     float zoomY = 1;
     uint32_t videoFlags = 0;
+    std::vector<GameState*> disposed;
 
     static int frameRate;
     static audio::System* soundSystem;

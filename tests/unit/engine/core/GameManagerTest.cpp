@@ -96,3 +96,24 @@ TEST_F(GameManagerTest, ChangeStateLeavesThenEnters)
     manager->changeState(nullptr);
     EXPECT_EQ(log, "ELELEL");
 }
+
+TEST_F(GameManagerTest, DisposedStatesGoAfterTheFrameUnlessCurrent)
+{
+    std::string log;
+    struct Counted : Logged {
+        Counted(std::string& log, int& alive) : Logged(log), alive(alive) { ++alive; }
+        ~Counted() override { --alive; }
+        int& alive;
+    };
+    int alive = 0;
+    auto* kept = new Counted(log, alive);
+    auto* gone = new Counted(log, alive);
+    manager->changeState(kept);
+    manager->disposeOfState(kept);
+    manager->disposeOfState(gone);
+    manager->disposeOfState(gone);
+    manager->deleteDisposedStates();
+    EXPECT_EQ(alive, 1) << "the current state survives, the other is deleted once";
+    manager->changeState(nullptr);
+    delete kept;
+}
