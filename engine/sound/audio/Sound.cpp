@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace audio {
@@ -38,6 +39,34 @@ Sound::Sound(std::vector<float> samples, int channels, int frequency, bool loop)
     : samples(std::move(samples)), channels(channels), frequency(frequency), loop(loop),
       frames(this->samples.size() / static_cast<std::size_t>(channels))
 {
+    this->samples.resize((frames + 1) * static_cast<std::size_t>(channels));
+    updateGuard();
+}
+
+void Sound::updateGuard()
+{
+    const std::size_t from = loop ? 0 : frames - 1;
+    for (std::size_t c = 0; c < static_cast<std::size_t>(channels); ++c)
+        samples[frames * static_cast<std::size_t>(channels) + c] = samples[from * static_cast<std::size_t>(channels) + c];
+}
+
+void Sound::setFrame(std::size_t frame, float value)
+{
+    float* f = samples.data() + frame * static_cast<std::size_t>(channels);
+    std::fill(f, f + channels, value);
+    if (frame == (loop ? 0 : frames - 1))
+        updateGuard();
+}
+
+void Sound::copyFrames(long long first, std::size_t count, int channel, float* out) const
+{
+    const long long length = static_cast<long long>(frames);
+    long long frame = loop ? ((first % length) + length) % length : first;
+    for (std::size_t n = 0; n < count; ++n, ++frame) {
+        if (loop && frame == length)
+            frame = 0;
+        out[n] = frame >= 0 && frame < length ? at(static_cast<std::size_t>(frame), channel) : 0.0f;
+    }
 }
 
 std::unique_ptr<Sound> Sound::fromFile(const std::string& path, bool loop)
@@ -81,14 +110,6 @@ Result Sound::getLength(unsigned* length, TimeUnit) const
         return ERR_INVALID_PARAM;
     *length = static_cast<unsigned>(static_cast<double>(frames) * 1000.0 / frequency);
     return OK;
-}
-
-float Sound::at(std::size_t frame, int channel) const
-{
-    const float* f = samples.data() + frame * static_cast<std::size_t>(channels);
-    if (channel >= 0)
-        return channel < channels ? f[channel] : 0.0f;
-    return channels == 1 ? f[0] : 0.5f * (f[0] + f[1]);
 }
 
 } // namespace audio
