@@ -3,6 +3,9 @@
 #include <GL/osmesa.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,4 +56,30 @@ const unsigned char* GlContextTest::pixel(int x, int y)
 {
     glFinish();
     return &frameBuffer()[static_cast<size_t>((y * width + x) * 4)];
+}
+
+std::string GlContextTest::savePng(const std::string& name)
+{
+    glFinish();
+    char exe[4096] = {};
+    if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0)
+        return "";
+    std::string folder(exe);
+    folder = folder.substr(0, folder.rfind('/')) + "/artifacts";
+    mkdir(folder.c_str(), 0755);
+    const std::string path = folder + "/" + name + ".png";
+    // The frame buffer's alpha is a by-product of blending: the picture is shown opaque.
+    std::vector<unsigned char> opaque(frameBuffer());
+    for (size_t i = 3; i < opaque.size(); i += 4)
+        opaque[i] = 255;
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    // GL rows run bottom-up: a negative stride flips them into a picture the right way up.
+    const bool written = png_image_write_to_file(&image, path.c_str(), 0,
+                                                 opaque.data(),
+                                                 -width * 4, nullptr);
+    return written ? path : "";
 }

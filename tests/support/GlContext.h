@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 // An off-screen OpenGL context for code that draws or reads the matrix stack.
@@ -20,4 +21,7 @@ protected:
     static int matrixDepth();
     // RGBA of one pixel of the frame buffer, bottom-left origin.
     static const unsigned char* pixel(int x, int y);
+    // Writes the frame buffer as <test program's folder>/artifacts/<name>.png, for a person
+    // to look at; returns the path written, or an empty text on failure.
+    static std::string savePng(const std::string& name);
 };

@@ -1,0 +1,116 @@
+#include "game/world/Wave.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/world/CubicSpline.h"
+
+namespace {
+
+const double twoPi = 6.283185307179586;
+// Close to two thirds, but this is the width the waves were tuned with.
+const float halfStepFactor = 0.6666f;
+
+bool oppositeSigns(float a, float b)
+{
+    return (a > 0 && b < 0) || (a < 0 && b > 0);
+}
+
+} // namespace
+
+Wave::Wave(float x) : crest(x, 0) {}
+
+Wave::Wave(const Wave& other)
+    : crest(other.crest), target(other.target), state(other.state),
+      ripplePhase(other.ripplePhase), rippleSpeed(other.rippleSpeed),
+      previousDifference(other.previousDifference), settled(other.settled),
+      hasShape(other.hasShape)
+{
+    std::copy(other.points, other.points + pointCount, points);
+    std::copy(other.secondDerivatives, other.secondDerivatives + pointCount, secondDerivatives);
+}
+
+void Wave::update()
+{
+    if (state == Growing)
+        grow();
+    else if (state == Released)
+        decay();
+    ripple();
+}
+
+// The crest closes in by a logarithmic step: long strides when far, a jump when near.
+void Wave::grow()
+{
+    const Position v = target.minus(crest);
+    const float dist = std::sqrt(v.x * v.x + v.y * v.y);
+    if (dist != 0) {
+        const float step = 4 * std::log(dist);
+        if (step < dist)
+            crest.translate(v.x * step / dist, v.y * step / dist);
+        else
+            crest = target;
+    }
+    buildShape(halfStepFactor * crest.y);
+    releaseCrest = crest;
+}
+
+// sin(t)/t swing from the release height; the wave ends at the first zero crossing after
+// it has turned below a height of 4.
+void Wave::decay()
+{
+    if (decayTime != 0)
+        crest.y = releaseCrest.y * std::sin(decayTime) / decayTime;
+    buildShape(halfStepFactor * releaseCrest.y);
+    decayTime += 0.1f;
+    const float difference = previousCrest.y - crest.y;
+    if (oppositeSigns(previousDifference, difference) && previousCrest.y * previousCrest.y < 16)
+        settled = true;
+    if (settled && oppositeSigns(previousCrest.y, crest.y))
+        state = Finished;
+    previousCrest = crest;
+    previousDifference = difference;
+}
+
+void Wave::buildShape(float w)
+{
+    const float cx = crest.x;
+    const float cy = crest.y;
+    points[0] = Position(cx - 3 * w, 0);
+    points[1] = Position(cx - 2 * w, 0);
+    points[2] = Position(cx - w, 0.3f * cy);
+    points[3] = Position(cx - 0.3f * cy, cy);
+    points[4] = Position(cx + 0.3f * cy, cy);
+    points[5] = Position(cx + w, 0.3f * cy);
+    points[6] = Position(cx + 2 * w, 0);
+    points[7] = Position(cx + 3 * w, 0);
+}
+
+// The inner points wander a little along the diagonal so the bump never looks rigid.
+void Wave::ripple()
+{
+    for (int k = 1; k < pointCount - 1; ++k) {
+        const float r = 0.05f * points[k].y * std::cos(k * 0.7853982f + ripplePhase);
+        points[k].translate(r, r);
+    }
+    ripplePhase += rippleSpeed;
+    if (ripplePhase > twoPi)
+        ripplePhase = 0;
+}
+
+void Wave::computeSpline()
+{
+    hasShape = true;
+    for (int i = 0; i + 1 < pointCount; ++i)
+        hasShape = hasShape && points[i].x != points[i + 1].x;
+    if (hasShape)
+        CubicSpline::computeSecondDerivatives(points, pointCount, secondDerivatives);
+}
+
+Position Wave::evaluate(double x) const
+{
+    const float fx = static_cast<float>(x);
+    if (!hasShape || x < points[0].x || x > points[pointCount - 1].x)
+        return Position(fx, 0);
+    return Position(fx, static_cast<float>(CubicSpline::evaluate(points, secondDerivatives, pointCount, x)));
+}
