@@ -23,6 +23,7 @@ public:
     // Starts, or restarts, the countdown from the duration.
     void start();
     int getValue() const { return value; }
+    int getDuration() const { return duration; }
     bool isRunning() const { return running; }
     uint32_t getStartTicks() const { return startTicks; }
     const Color& getColor() const { return color; }
