@@ -115,7 +115,8 @@ void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)
     const Sound& sound = *voice.sound;
     const uint64_t end = static_cast<uint64_t>(sound.getFrames()) << 32;
     // Past 1024 frames a frame the sound is noise anyway; the cap keeps the arithmetic in range.
-    const uint64_t step = static_cast<uint64_t>(std::min(static_cast<double>(voice.frequency) / sampleRate, 1024.0) * fixedOne);
+    const double rate = std::min(static_cast<double>(voice.frequency) / sampleRate, 1024.0);
+    const uint64_t step = static_cast<uint64_t>(rate * fixedOne);
     float left = 0, right = 0;
     gains(voice, left, right);
     uint64_t cursor = static_cast<uint64_t>(voice.cursor * fixedOne);
@@ -124,9 +125,13 @@ void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)
         // Frames until the cursor reaches the end of the sound.
         const uint64_t untilEnd = step == 0 ? frames : (end - cursor + step - 1) / step;
         const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(frames - done, untilEnd));
-        cursor = sound.getChannels() == 1
-                     ? addFrames<1>(sound.data(), cursor, step, left, right, stereo + 2 * done, count)
-                     : addFrames<2>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
+        // A silent voice (the microphone's buffer always is) only moves its cursor.
+        if (left == 0 && right == 0)
+            cursor += step * count;
+        else if (sound.getChannels() == 1)
+            cursor = addFrames<1>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
+        else
+            cursor = addFrames<2>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
         done += count;
         if (cursor >= end && sound.isLooping())
             cursor %= end;
