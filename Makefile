@@ -39,6 +39,7 @@ assets: build
 
 # The player's save file: created empty once, never overwritten.
 userdata:
+	@mkdir -p res/dat
 	@test -f res/dat/userData.tid || printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<tides>\n  <userData/>\n</tides>\n' > res/dat/userData.tid
 
 clean:

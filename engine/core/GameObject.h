@@ -38,9 +38,17 @@ public:
     void setUseGraphicShape(bool flag) { useGraphicShape = flag; }
     void addChild(GameObject* child);
     void removeChild(GameObject* child);
-    std::list<GameObject*> getChildren() const { return children; }
+    std::list<GameObject*> getChildren() const;
+
+    // Drawing order of siblings: lower graphic depth first; an object without a graphic is
+    // never ordered against another, so a stable sort leaves it where it was.
+    static bool drawsBefore(const GameObject* a, const GameObject* b);
 
 protected:
+    // Updates the children in list order on the live list: children added meanwhile are
+    // updated in the same walk, and removed ones (the current one included) drop out safely.
+    void updateChildrenInPlace(uint32_t ticks);
+
     bool active = false;
     bool useGraphicShape = true;
     GameObject* parent = nullptr;
@@ -50,4 +58,9 @@ protected:
     std::list<GameObject*> children;
     Movement* movement = nullptr;
     bool childrenNeedSort = true;
+
+private:
+    // While an in-place walk runs, removed children are blanked instead of erased so that the
+    // walk's place in the list stays valid; the blanks go when the walk ends.
+    int childWalks = 0;
 };

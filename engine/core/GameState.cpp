@@ -3,7 +3,6 @@
 #include <SDL/SDL.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/graphics/Graphic.h"
 
 GameState::~GameState()
 {
@@ -30,10 +29,7 @@ void GameState::removeObject(GameObject* object)
 // Stable merge sort; an object without a graphic is never ordered against another.
 void GameState::sortObjects()
 {
-    objects.sort([](GameObject* a, GameObject* b) {
-        return a->getGraphic() && b->getGraphic() &&
-               a->getGraphic()->getProperties().getDepth() < b->getGraphic()->getProperties().getDepth();
-    });
+    objects.sort(GameObject::drawsBefore);
 }
 
 void GameState::draw()

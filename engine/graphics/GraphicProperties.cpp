@@ -56,5 +56,10 @@ Position GraphicProperties::transform(const Position& local) const
 {
     float m[16];
     getMatrix(m);
+    return map(m, local);
+}
+
+Position GraphicProperties::map(const float m[16], const Position& local)
+{
     return Position(m[0] * local.x + m[4] * local.y + m[12], m[1] * local.x + m[5] * local.y + m[13]);
 }

@@ -132,6 +132,8 @@ public:
     void getMatrix(float m[16]) const;
     // The same map applied to one local point.
     Position transform(const Position& local) const;
+    // A point mapped by a column-major matrix of this kind (z ignored).
+    static Position map(const float m[16], const Position& local);
 
     Position position;
     Rotation rotation;
