@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameManager.h"
+#include "engine/sound/audio/System.h"
+#include "game/world/FloatMovement.h"
+#include "game/world/Sea.h"
+#include "support/AudioSupport.h"
+#include "support/GlContext.h"
+
+namespace {
+
+const float seaLevel = 300;
+// Splash sounds made for the test: one frame long, constant, told apart by their level.
+const float inLevel = 0.5f;
+const float outLevel = 0.125f;
+const std::size_t frameSamples = 48000 / 30;
+
+struct TestWorld : FloatingWorld {
+    Sea* sea = nullptr;
+    float width = 1000;
+    Sea* getSea() const override { return sea; }
+    float getWidth() const override { return width; }
+};
+
+// The splash files the movement opens, written into a scratch tree it is built in.
+const std::string& scratchRoot()
+{
+    static const std::string root = [] {
+        const std::string probe = writeWav("probe.wav", std::vector<float>(1));
+        const std::string folder = probe.substr(0, probe.rfind('/'));
+        for (const char* sub : {"/res", "/res/snd", "/res/snd/sea"})
+            mkdir((folder + sub).c_str(), 0755);
+        writeWav("res/snd/sea/plouf1.wav", std::vector<float>(frameSamples, inLevel));
+        writeWav("res/snd/sea/plouf2.wav", std::vector<float>(frameSamples, outLevel));
+        return folder;
+    }();
+    return root;
+}
+
+class FloatMovementTest : public GlContextTest {
+protected:
+    void SetUp() override
+    {
+        system = manualSoundSystem();
+        GlContextTest::SetUp();
+        Position anchor(0, 0);
+        GameManager::getInstance()->setZoom(1, 1, anchor);
+        GameManager::getInstance()->setCamera(0, 0);
+        sea = std::make_unique<Sea>(1000, seaLevel, 256);
+        sea->setSwellAmplitude(0);
+        world.sea = sea.get();
+        FloatMovement::setWorld(&world);
+    }
+    void TearDown() override { FloatMovement::setWorld(nullptr); }
+
+    // Built inside the scratch tree so that it opens the test's splash files.
+    static std::unique_ptr<FloatMovement> movement(float floatDepth = 0, float width = 0)
+    {
+        char here[4096] = {};
+        const bool moved = getcwd(here, sizeof here) && chdir(scratchRoot().c_str()) == 0;
+        auto m = std::make_unique<FloatMovement>(0.3f, 0.5f, floatDepth, 45, 30, 70, width);
+        if (moved && chdir(here) != 0)
+            ADD_FAILURE() << "cannot return to " << here;
+        return m;
+    }
+
+    // One frame of the mixer; the splash started in the frame just run, by its level.
+    enum Splash { None, In, Out };
+    Splash heard(float pan = 0)
+    {
+        std::vector<float> out(2 * frameSamples);
+        system->advance(frameSamples, out.data());
+        float left = 0;
+        for (std::size_t i = 0; i < out.size(); i += 2)
+            left = std::max(left, out[i]);
+        const float gain = 0.4f * (pan > 0 ? 1 - pan : 1);
+        if (std::fabs(left - inLevel * gain) < 0.01f)
+            return In;
+        if (std::fabs(left - outLevel * gain) < 0.01f)
+            return Out;
+        EXPECT_LT(left, 0.01f) << "one splash at a time";
+        return None;
+    }
+
+    audio::System* system = nullptr;
+    std::unique_ptr<Sea> sea;
+    TestWorld world;
+};
+
+} // namespace
+
+TEST_F(FloatMovementTest, NothingMovesBeforeTheSeaHasASurface)
+{
+    auto m = movement();
+    m->setSpeed(3);
+    for (const bool registered : {true, false}) {
+        FloatMovement::setWorld(registered ? &world : nullptr);
+        Position p(500, 400);
+        Rotation r(40);
+        m->apply(p);
+        m->applyRotation(r, p);
+        EXPECT_EQ(p.x, 500);
+        EXPECT_EQ(p.y, 400);
+        EXPECT_EQ(r.getAngle(), 40);
+        EXPECT_EQ(m->getVerticalSpeed(), 0);
+    }
+}
+
+TEST_F(FloatMovementTest, AtTheSurfaceItFalls)
+{
+    sea->update(0);
+    auto m = movement();
+    Position p(500, seaLevel);
+    m->apply(p);
+    EXPECT_FLOAT_EQ(m->getVerticalSpeed(), -0.3f * 9.8f) << "depth 0 is in the air";
+    EXPECT_FLOAT_EQ(p.y, seaLevel - 0.3f * 9.8f);
+    EXPECT_EQ(p.x, 500);
+}
+
+TEST_F(FloatMovementTest, ThrownUpWhenCoveredDeep)
+{
+    sea->update(0);
+    // volume 0.5, maxDepth 30, maxRiseSpeed 45: (depth - 30) * 0.5, but at most 45.
+    struct Case { float depth; float impulse; };
+    for (const Case c : {Case{100, 35}, Case{130, 45}, Case{31, 0.5f}, Case{200, 45}}) {
+        auto m = movement();
+        Position p(500, seaLevel - c.depth);
+        m->apply(p);
+        EXPECT_FLOAT_EQ(m->getVerticalSpeed(), c.impulse) << "depth " << c.depth;
+        EXPECT_FLOAT_EQ(p.y, seaLevel - c.depth + c.impulse) << "depth " << c.depth;
+    }
+    // A faster rise is kept while it goes up through the water.
+    auto m = movement();
+    Position p(500, seaLevel - 130);
+    m->apply(p);
+    m->apply(p);
+    EXPECT_FLOAT_EQ(m->getVerticalSpeed(), 45) << "85 deep gives 27.5, less than 45";
+    m->apply(p);
+    EXPECT_FLOAT_EQ(m->getVerticalSpeed(), 45) << "40 deep while rising faster than 30";
+}
+
+TEST_F(FloatMovementTest, RestsAtItsFloatDepthAndBobs)
+{
+    sea->update(0);
+    auto m = movement(8);
+    Position p(500, seaLevel - 10);
+    m->apply(p);
+    EXPECT_FLOAT_EQ(m->getVerticalSpeed(), 1);
+    EXPECT_FLOAT_EQ(p.y, seaLevel - 8 + 1) << "placed 8 below, then moved up by 1";
+}
+
+TEST_F(FloatMovementTest, SplashesWhenDroppingInAndJumpingOut)
+{
+    sea->update(0);
+    auto m = movement();
+    Position deep(500, seaLevel - 50);
+    m->apply(deep);
+    EXPECT_EQ(heard(), None) << "the first apply never splashes";
+
+    // A drop from above: the first splash comes at the frame the depth turns positive, then
+    // it bobs out and in; every turn of the depth's sign gives the matching sound once.
+    auto falling = movement();
+    Position p(500, 400);
+    float previous = 0;
+    int ins = 0;
+    int outs = 0;
+    int firstIn = -1;
+    for (int frame = 0; frame < 90; ++frame) {
+        const float depth = seaLevel - p.y;
+        falling->apply(p);
+        const Splash expected = previous < 0 && depth > 0 ? In : previous > 0 && depth < 0 ? Out : None;
+        EXPECT_EQ(heard(), expected) << "frame " << frame << " depth " << depth;
+        if (expected == In && ins++ == 0)
+            firstIn = frame;
+        outs += expected == Out;
+        previous = depth;
+    }
+    EXPECT_GE(ins, 2);
+    EXPECT_GE(outs, 1) << "it bobs out at least once";
+    EXPECT_EQ(firstIn, 8) << "nine frames of fall from 100 above";
+}
+
+TEST_F(FloatMovementTest, SplashIsPannedWhereItHappens)
+{
+    sea->update(0);
+    auto m = movement();
+    Position p(768, seaLevel + 1);
+    m->apply(p);
+    EXPECT_EQ(heard(), None);
+    m->apply(p);
+    EXPECT_EQ(heard(0.5f), In) << "three quarters across the view: pan 0.5";
+}
+
+TEST_F(FloatMovementTest, TiltsWithTheSlopeUpToMaxAngle)
+{
+    // A swell this strong makes slopes steeper than 70 degrees both ways.
+    sea->setSwellAmplitude(1500);
+    sea->update(0);
+    int steepUp = 0;
+    int steepDown = 0;
+    for (float x = 0; x < 1000; x += 7) {
+        auto m = movement();
+        Position p(x, sea->getHeightAt(Position(x, 0)) - 20);
+        Rotation r(30);
+        m->apply(p);
+        m->applyRotation(r, p);
+        const float theta = std::atan2(sea->getSlopeAt(p), 1024.0f / 256) * 57.29578f;
+        float expected = theta < 0 ? theta + 360 : theta;
+        if (theta > 70) {
+            expected = 70;
+            ++steepUp;
+        } else if (theta < -70) {
+            expected = 290;
+            ++steepDown;
+        }
+        EXPECT_NEAR(r.getAngle(), expected, 1e-3) << "x " << x << " slope angle " << theta;
+        EXPECT_NEAR(m->getTiltChange(), std::fmod(expected - 30 + 360, 360.0f), 1e-3) << "x " << x;
+    }
+    EXPECT_GT(steepUp, 0);
+    EXPECT_GT(steepDown, 0);
+}
+
+TEST_F(FloatMovementTest, LevelsOutInTheAir)
+{
+    sea->update(0);
+    struct Case { float angle; float expected; };
+    // A tenth of the tilt goes each frame; the limits 70 and 290 still hold.
+    for (const Case c : {Case{50, 45}, Case{300, 306}, Case{0, 0}, Case{80, 70}, Case{280, 290}}) {
+        auto m = movement();
+        Position p(500, 600);
+        Rotation r(c.angle);
+        m->apply(p);
+        m->applyRotation(r, p);
+        EXPECT_NEAR(r.getAngle(), c.expected, 1e-3) << c.angle;
+    }
+}
+
+TEST_F(FloatMovementTest, SlidesDownSlopesAndSlowsInTheWater)
+{
+    sea->setSwellAmplitude(60);
+    sea->update(0);
+    for (const float x : {150.0f, 420.0f, 700.0f}) {
+        auto m = movement();
+        Position p(x, sea->getHeightAt(Position(x, 0)) - 5);
+        m->apply(p);
+        const float theta = std::atan2(sea->getSlopeAt(Position(x, 0)), 4.0f);
+        Position next = p;
+        m->apply(next);
+        EXPECT_NEAR(next.x - p.x, -2 * std::sin(theta) * 0.9f, 1e-4) << "x " << x;
+    }
+
+    sea->setSwellAmplitude(0);
+    sea->update(0);
+    auto m = movement();
+    m->setSpeed(0.005f);
+    Position p(500, seaLevel - 5);
+    m->apply(p);
+    EXPECT_FLOAT_EQ(p.x, 500.005f);
+    Position next = p;
+    m->apply(next);
+    EXPECT_EQ(next.x, p.x) << "0.0045 in the water stops dead";
+    m->setSpeed(4);
+    Position high(500, 700);
+    m->apply(high);
+    EXPECT_FLOAT_EQ(high.x, 504) << "no drift in the air";
+    m->apply(high);
+    EXPECT_FLOAT_EQ(high.x, 508);
+}
+
+TEST_F(FloatMovementTest, KeptHalfItsWidthInsideTheLevel)
+{
+    sea->update(0);
+    struct Case { float x; float speed; float expected; };
+    for (const Case c : {Case{10, 0, 60}, Case{990, 0, 940}, Case{500, 0, 500}, Case{70, -15, 60},
+                         Case{930, 15, 940}}) {
+        auto m = movement(8, 120);
+        m->setSpeed(c.speed);
+        Position p(c.x, 600);
+        m->apply(p);
+        EXPECT_FLOAT_EQ(p.x, c.expected) << c.x << " moving " << c.speed;
+    }
+}
