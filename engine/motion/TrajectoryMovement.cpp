@@ -8,9 +8,12 @@ namespace {
 const Position endEntry(10000, 10000);
 const char* const notEnoughPoints = "Error: The specified trajectory hasn't enough points. ";
 
-// Deep enough for any curve a level can hold (a million points); it only stops huge or
-// broken coordinates, where halving no longer shrinks anything, from recursing for ever.
-const int maxSubdivisionDepth = 20;
+// Deep enough for any curve a level can hold (a quarter of a million unit steps); it only
+// stops absurd coordinates, where halving no longer shrinks anything, from recursing for ever.
+const int maxSubdivisionDepth = 18;
+
+// Far beyond any sensible speed; an absurd one from a data file must not stall the frame.
+const int maxUnitsPerFrame = 10000;
 
 void report(const char* message)
 {
@@ -68,20 +71,25 @@ void TrajectoryMovement::apply(Position& p)
     if (!computed && type != TrajectoryType::Pursuit)
         compute();
     progress += speed;
-    while (progress >= 1) {
-        progress -= 1;
-        if (finished) {
-            restart();
-        } else if (type == TrajectoryType::Pursuit) {
-            if (!pursue(p)) {
-                // The units still owed this frame are dropped, not saved up for later.
-                progress -= std::floor(progress);
-                return;
-            }
-        } else {
-            followSteps(p);
-        }
-    }
+    const float due = std::floor(progress);
+    if (!(due >= 1))
+        return;
+    progress -= due;
+    const int units = due < maxUnitsPerFrame ? static_cast<int>(due) : maxUnitsPerFrame;
+    for (int i = 0; i < units; ++i)
+        if (!performUnit(p))
+            return; // the units still owed this frame are dropped, not saved up for later
+}
+
+bool TrajectoryMovement::performUnit(Position& p)
+{
+    if (finished)
+        restart();
+    else if (type == TrajectoryType::Pursuit)
+        return pursue(p);
+    else
+        followSteps(p);
+    return true;
 }
 
 void TrajectoryMovement::followSteps(Position& p)

@@ -40,7 +40,8 @@ public:
     static bool isEndEntry(const Position& s) { return s.x == 10000 && s.y == 10000; }
 
 private:
-    void performUnit(Position& p);
+    // False when the unit could not be taken and the frame's remaining units are dropped.
+    bool performUnit(Position& p);
     void followSteps(Position& p);
     bool pursue(Position& p);
     void restart();

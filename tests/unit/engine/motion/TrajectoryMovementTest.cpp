@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -377,5 +378,44 @@ TEST(TrajectoryMovementTest, PursuitWithoutTargetComplainsOncePerFrameWithAUnitD
         t.setTarget(&target);
         t.apply(p);
         EXPECT_LE(p.x, c.speed + 1) << "speed " << c.speed;
+    }
+}
+
+TEST(TrajectoryMovementTest, BezierWithAbsurdCoordinatesIsStillComputed)
+{
+    // Beyond float precision halving stops shrinking the curve; the subdivision must end anyway.
+    TrajectoryMovement t;
+    build(t, TrajectoryType::Bezier, {{3e7f, 0}, {3e7f + 64, 1e9f}, {-1e9f, 64}, {3e7f + 128, 0}});
+    Position p = t.getPoint(0);
+    t.apply(p);
+    EXPECT_FALSE(t.getSteps().empty());
+    EXPECT_LE(std::abs(p.x - 3e7f), 2);
+}
+
+TEST(TrajectoryMovementTest, LongBezierStillEndsOnItsLastPoint)
+{
+    TrajectoryMovement t;
+    build(t, TrajectoryType::Bezier, {{0, 0}, {2000, 3000}, {6000, -3000}, {8000, 0}}, 500);
+    Position p;
+    for (int i = 0; i < 200 && !t.isFinished(); ++i)
+        t.apply(p);
+    EXPECT_TRUE(t.isFinished());
+    EXPECT_TRUE(p.equals(Position(8000, 0))) << p.x << ", " << p.y;
+}
+
+TEST(TrajectoryMovementTest, AbsurdSpeedsNeitherStallNorMove)
+{
+    struct Case {
+        float speed;
+        float expectedX;
+    };
+    // Beyond 2^24 taking one unit at a time would never bring the owed progress down.
+    const Case cases[] = {{1e9f, 10000}, {-3, 0}, {std::nanf(""), 0}};
+    for (const Case& c : cases) {
+        TrajectoryMovement t;
+        build(t, TrajectoryType::Linear, {{0, 0}, {1e6f, 0}}, c.speed);
+        Position p;
+        run(t, p, 2);
+        EXPECT_EQ(p.x, 2 * c.expectedX) << "speed " << c.speed;
     }
 }

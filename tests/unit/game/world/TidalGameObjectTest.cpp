@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/graphics/Graphic.h"
+#include "engine/graphics/Picture.h"
 #include "engine/graphics/Shape.h"
 #include "engine/motion/Movement.h"
 #include "engine/motion/TrajectoryMovement.h"
@@ -47,6 +48,22 @@ public:
     }
     std::string name;
     std::vector<Position> tiltedAt;
+};
+
+// A plain white 10-pixel square from the picture's origin.
+class WhiteSquare : public Picture {
+public:
+    WhiteSquare() : Picture(GraphicProperties(), nullptr) {}
+    void draw() override
+    {
+        glColor4f(1, 1, 1, 1);
+        glBegin(GL_QUADS);
+        glVertex2f(0, 0);
+        glVertex2f(10, 0);
+        glVertex2f(10, 10);
+        glVertex2f(0, 10);
+        glEnd();
+    }
 };
 
 Shape unitSquare()
@@ -166,6 +183,30 @@ TEST_F(TidalGameObjectTest, ChildrenAreDrawnInsideTranslationRotationAndScale)
     const std::vector<Position>& v = outline->getPolygons()[0].getVertices();
     EXPECT_TRUE(v[0].equals(Position(10, 0)));
     EXPECT_TRUE(v[2].equals(Position(11, 1)));
+}
+
+TEST_F(TidalGameObjectTest, AScaledParentDrawsItsChildLarger)
+{
+    struct Case {
+        float scale;
+        bool coversFifteen; // is (215, 215) inside the drawn square
+    };
+    for (const Case& c : {Case{1, false}, Case{2, true}}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        WhiteSquare square;
+        Graphic parentGraphic({}, GraphicProperties(), nullptr);
+        parentGraphic.getProperties().setScale(c.scale, c.scale);
+        Graphic childGraphic({&square}, GraphicProperties(), nullptr);
+        TidalGameObject parent, child;
+        parent.setGraphic(&parentGraphic);
+        parent.setPosition(Position(200, 200));
+        child.setGraphic(&childGraphic);
+        parent.addChild(&child);
+        parent.update(0);
+        EXPECT_EQ(pixel(205, 205)[0], 255) << "scale " << c.scale;
+        EXPECT_EQ(pixel(215, 215)[0], c.coversFifteen ? 255 : 0) << "scale " << c.scale;
+        EXPECT_EQ(pixel(225, 205)[0], 0) << "scale " << c.scale;
+    }
 }
 
 TEST_F(TidalGameObjectTest, OwnOutlineTurnsWithTheGraphic)
