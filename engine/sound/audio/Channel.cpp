@@ -92,15 +92,7 @@ Result Channel::getSpectrum(float* magnitudes, int count, int offset, FftWindow)
         return ERR_INVALID_PARAM;
     float* in = spectrum ? spectrum->input() : nullptr;
     const Result copied = change([in, offset](Voice& v) {
-        const Sound& sound = *v.sound;
-        const long long length = static_cast<long long>(sound.getFrames());
-        const long long cursor = static_cast<long long>(v.cursor);
-        for (int n = 0; n < Spectrum::points; ++n) {
-            long long frame = cursor - Spectrum::points + n;
-            if (sound.isLooping())
-                frame = ((frame % length) + length) % length;
-            in[n] = frame >= 0 && frame < length ? sound.at(static_cast<std::size_t>(frame), offset) : 0.0f;
-        }
+        v.sound->copyFrames(static_cast<long long>(v.cursor) - Spectrum::points, Spectrum::points, offset, in);
     });
     if (copied != OK) {
         for (int k = 0; k < count; ++k)

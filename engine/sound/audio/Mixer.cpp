@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/sound/audio/Sound.h"
 
@@ -64,42 +65,82 @@ void Mixer::mix(float* stereo, std::size_t frames)
             mixVoice(voice, stereo, frames);
 }
 
-// Linear interpolation between neighbouring frames; a looping sound reads across its end.
+namespace {
+
+constexpr double fixedOne = 4294967296.0; // cursors run in 32.32 fixed point while mixing
+
+// The cursor's fraction as a float in [0, 1), built from its top 23 bits: an integer to float
+// conversion here would chain every frame to the one before it.
+float fractionOf(uint64_t cursor)
+{
+    const uint32_t bits = 0x3f800000u | (static_cast<uint32_t>(cursor) >> 9);
+    float one = 0;
+    std::memcpy(&one, &bits, sizeof one);
+    return one - 1.0f;
+}
+
+// Adds `count` frames of one voice, interpolating linearly between neighbouring frames; the
+// sound's guard frame makes the frame after the last one always readable. Resampling goes
+// through a small stereo block so that the gains are applied four samples at a time.
+template <int Channels>
+uint64_t addFrames(const float* pcm, uint64_t cursor, uint64_t step, float left, float right, float* stereo,
+                   std::size_t count)
+{
+    constexpr std::size_t block = 256;
+    float resampled[2 * block];
+    for (std::size_t start = 0; start < count; start += block) {
+        const std::size_t n = std::min(block, count - start);
+        for (std::size_t f = 0; f < n; ++f) {
+            const float* a = pcm + (cursor >> 32) * Channels;
+            const float t = fractionOf(cursor);
+            resampled[2 * f] = a[0] + t * (a[Channels] - a[0]);
+            resampled[2 * f + 1] = Channels == 1 ? resampled[2 * f] : a[1] + t * (a[Channels + 1] - a[1]);
+            cursor += step;
+        }
+        float* out = stereo + 2 * start;
+        std::size_t i = 0;
+        for (; i + 4 <= 2 * n; i += 4) {
+            out[i] += left * resampled[i];
+            out[i + 1] += right * resampled[i + 1];
+            out[i + 2] += left * resampled[i + 2];
+            out[i + 3] += right * resampled[i + 3];
+        }
+        for (; i < 2 * n; i += 2) {
+            out[i] += left * resampled[i];
+            out[i + 1] += right * resampled[i + 1];
+        }
+    }
+    return cursor;
+}
+
+} // namespace
+
 void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)
 {
     const Sound& sound = *voice.sound;
-    const float* pcm = sound.data();
-    const std::size_t length = sound.getFrames();
-    const int channels = sound.getChannels();
-    const bool loop = sound.isLooping();
-    const double step = voice.frequency / sampleRate;
-    const double end = static_cast<double>(length);
+    const uint64_t end = static_cast<uint64_t>(sound.getFrames()) << 32;
+    // Past 1024 frames a frame the sound is noise anyway; the cap keeps the arithmetic in range.
+    const uint64_t step = static_cast<uint64_t>(std::min(static_cast<double>(voice.frequency) / sampleRate, 1024.0) * fixedOne);
     float left = 0, right = 0;
     gains(voice, left, right);
-    double cursor = voice.cursor;
-    for (std::size_t f = 0; f < frames; ++f) {
-        const std::size_t i0 = static_cast<std::size_t>(cursor);
-        std::size_t i1 = i0 + 1;
-        if (i1 >= length)
-            i1 = loop ? 0 : i0;
-        const float t = static_cast<float>(cursor - static_cast<double>(i0));
-        const float* a = pcm + i0 * static_cast<std::size_t>(channels);
-        const float* b = pcm + i1 * static_cast<std::size_t>(channels);
-        const float l = a[0] + t * (b[0] - a[0]);
-        const float r = channels == 1 ? l : a[1] + t * (b[1] - a[1]);
-        stereo[2 * f] += left * l;
-        stereo[2 * f + 1] += right * r;
-        cursor += step;
-        if (cursor >= end) {
-            if (!loop) {
-                voice.playing = false;
-                cursor = end;
-                break;
-            }
-            cursor = std::fmod(cursor, end);
-        }
+    uint64_t cursor = static_cast<uint64_t>(voice.cursor * fixedOne);
+    std::size_t done = 0;
+    while (done < frames && cursor < end) {
+        // Frames until the cursor reaches the end of the sound.
+        const uint64_t untilEnd = step == 0 ? frames : (end - cursor + step - 1) / step;
+        const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(frames - done, untilEnd));
+        cursor = sound.getChannels() == 1
+                     ? addFrames<1>(sound.data(), cursor, step, left, right, stereo + 2 * done, count)
+                     : addFrames<2>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
+        done += count;
+        if (cursor >= end && sound.isLooping())
+            cursor %= end;
     }
-    voice.cursor = cursor;
+    if (cursor >= end) {
+        voice.playing = false;
+        cursor = end;
+    }
+    voice.cursor = static_cast<double>(cursor) / fixedOne;
 }
 
 void Mixer::startRecording(Sound* target, bool loop)
@@ -121,9 +162,7 @@ void Mixer::record(const int16_t* mono, std::size_t count)
     std::lock_guard<std::mutex> hold(lock);
     if (!recordTarget)
         return;
-    float* pcm = recordTarget->data();
     const std::size_t length = recordTarget->getFrames();
-    const std::size_t channels = static_cast<std::size_t>(recordTarget->getChannels());
     for (std::size_t i = 0; i < count; ++i) {
         if (recordCursor >= length) {
             if (!recordLoop) {
@@ -132,9 +171,7 @@ void Mixer::record(const int16_t* mono, std::size_t count)
             }
             recordCursor = 0;
         }
-        const float sample = static_cast<float>(mono[i]) / 32768.0f;
-        std::fill(pcm + recordCursor * channels, pcm + (recordCursor + 1) * channels, sample);
-        ++recordCursor;
+        recordTarget->setFrame(recordCursor++, static_cast<float>(mono[i]) / 32768.0f);
     }
 }
 

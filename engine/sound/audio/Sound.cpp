@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace audio {
@@ -38,6 +39,62 @@ Sound::Sound(std::vector<float> samples, int channels, int frequency, bool loop)
     : samples(std::move(samples)), channels(channels), frequency(frequency), loop(loop),
       frames(this->samples.size() / static_cast<std::size_t>(channels))
 {
+    this->samples.resize((frames + 1) * static_cast<std::size_t>(channels));
+    updateGuard();
+}
+
+void Sound::updateGuard()
+{
+    const std::size_t from = loop ? 0 : frames - 1;
+    for (std::size_t c = 0; c < static_cast<std::size_t>(channels); ++c)
+        samples[frames * static_cast<std::size_t>(channels) + c] = samples[from * static_cast<std::size_t>(channels) + c];
+}
+
+void Sound::setFrame(std::size_t frame, float value)
+{
+    float* f = samples.data() + frame * static_cast<std::size_t>(channels);
+    std::fill(f, f + channels, value);
+    if (frame == (loop ? 0 : frames - 1))
+        updateGuard();
+}
+
+void Sound::copyFrames(long long first, std::size_t count, int channel, float* out) const
+{
+    const long long length = static_cast<long long>(frames);
+    long long frame = loop ? ((first % length) + length) % length : first;
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t left = count - done;
+        if (frame < 0 || frame >= length) {
+            const std::size_t silent = frame < 0 ? std::min<std::size_t>(left, static_cast<std::size_t>(-frame)) : left;
+            std::fill(out + done, out + done + silent, 0.0f);
+            done += silent;
+            frame += static_cast<long long>(silent);
+            continue;
+        }
+        const std::size_t run = std::min<std::size_t>(left, static_cast<std::size_t>(length - frame));
+        copyRun(static_cast<std::size_t>(frame), run, channel, out + done);
+        done += run;
+        frame += static_cast<long long>(run);
+        if (loop && frame == length)
+            frame = 0;
+    }
+}
+
+void Sound::copyRun(std::size_t frame, std::size_t count, int channel, float* out) const
+{
+    const std::size_t stride = static_cast<std::size_t>(channels);
+    const float* in = samples.data() + frame * stride;
+    if (channel >= channels) {
+        std::fill(out, out + count, 0.0f);
+    } else if (channel >= 0 || channels == 1) {
+        const std::size_t c = static_cast<std::size_t>(std::max(channel, 0));
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = in[i * stride + c];
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = 0.5f * (in[2 * i] + in[2 * i + 1]);
+    }
 }
 
 std::unique_ptr<Sound> Sound::fromFile(const std::string& path, bool loop)
@@ -81,14 +138,6 @@ Result Sound::getLength(unsigned* length, TimeUnit) const
         return ERR_INVALID_PARAM;
     *length = static_cast<unsigned>(static_cast<double>(frames) * 1000.0 / frequency);
     return OK;
-}
-
-float Sound::at(std::size_t frame, int channel) const
-{
-    const float* f = samples.data() + frame * static_cast<std::size_t>(channels);
-    if (channel >= 0)
-        return channel < channels ? f[channel] : 0.0f;
-    return channels == 1 ? f[0] : 0.5f * (f[0] + f[1]);
 }
 
 } // namespace audio

@@ -1,0 +1,41 @@
+#include "game/voice/VoiceReading.h"
+
+#include <numeric>
+
+#include "game/voice/Microphone.h"
+
+VoiceReading::VoiceReading(int lowest, int highest, float loudest)
+    : lowest(lowest), highest(highest), loudest(loudest)
+{
+}
+
+VoicePoint VoiceReading::read(Microphone& microphone, float viewLeft, float viewWidth, float levelHeight)
+{
+    float loudness = 0;
+    const int bin = microphone.findPeak(lookahead, &loudness);
+    return normalise(bin, loudness, viewLeft, viewWidth, levelHeight);
+}
+
+VoicePoint VoiceReading::normalise(int bin, float loudness, float viewLeft, float viewWidth, float levelHeight)
+{
+    if (bin < lowest)
+        bin = lowest;
+    if (bin > highest)
+        bin = highest;
+    if (loudness > loudest)
+        loudness = loudest;
+    history.push_back(loudness);
+    if (history.size() > historySize)
+        history.pop_front();
+
+    VoicePoint point;
+    point.loudness = loudness;
+    // A calibration with one single pitch has no span: every note aims at the left edge.
+    const int span = highest - lowest;
+    point.x = viewLeft;
+    if (span != 0)
+        point.x += viewWidth * static_cast<float>(bin - lowest) / static_cast<float>(span);
+    const float mean = std::accumulate(history.begin(), history.end(), 0.0f) / static_cast<float>(history.size());
+    point.y = levelHeight * mean;
+    return point;
+}

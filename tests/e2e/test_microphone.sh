@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The microphone through the real input path: a private PulseAudio server whose null sink
+# plays a generated tone, ALSA's default device reaching it, PortAudio capturing its monitor.
+# Then the same tone through the WAV microphone seam. Both must read bin 150 for 440 Hz.
+source "$(dirname "$0")/lib.sh"
+probe="$(dirname "$1")/tests/microphone_probe"
+[ -x "$probe" ] || fail "no microphone probe beside $1"
+
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+mkdir -m 700 "$work/home" "$work/runtime"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+unset PULSE_SERVER TIDES_MIC_WAV
+sox -n -r 48000 -c 1 -b 16 "$work/tone.wav" synth 30 sine 440 vol 0.5
+
+# Bin 150 in the last second of readings, and nothing else there.
+expect_tone() {
+  local log=$1
+  local last
+  last=$(grep '^bin ' "$log" | tail -n 30 | awk '{print $2}' | sort -u | tr '\n' ' ')
+  [ "$last" = "150 " ] || fail "$2: the last readings were bins $last(see $log)"
+}
+
+pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+  --load="module-native-protocol-unix auth-anonymous=1" \
+  --load="module-null-sink sink_name=vsink rate=48000" >"$ARTIFACTS/pulseaudio.log" 2>&1 &
+E2E_PIDS+=("$!")
+for _ in $(seq 100); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+pactl info >/dev/null 2>&1 || fail "PulseAudio did not start (see $ARTIFACTS/pulseaudio.log)"
+
+paplay --device=vsink --latency-msec=20 "$work/tone.wav" &
+E2E_PIDS+=("$!")
+sleep 0.5
+
+log="$ARTIFACTS/microphone-device.log"
+env -u TIDES_AUDIO "$probe" 120 >"$log" 2>&1 || fail "the probe failed (see $log)"
+grep -q '^device PortAudio$' "$log" || fail "the sound card path did not open (see $log)"
+grep -q 'no input device' "$log" && fail "no input device (see $log)"
+expect_tone "$log" "sound card"
+
+log="$ARTIFACTS/microphone-wav.log"
+TIDES_AUDIO=null TIDES_MIC_WAV="$work/tone.wav" "$probe" 45 >"$log" 2>&1 || fail "the probe failed (see $log)"
+grep -qF "the microphone hears \"$work/tone.wav\"" "$log" || fail "the WAV microphone was not used (see $log)"
+expect_tone "$log" "WAV microphone"
+echo "microphone test passed"
