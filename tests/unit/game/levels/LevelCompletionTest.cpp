@@ -381,7 +381,13 @@ struct ComboSinger {
 
 class LevelCompletion : public GlContextTest {
 protected:
-    static void SetUpTestSuite() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+    static void SetUpTestSuite()
+    {
+        // The frames are small: two drawing threads are plenty, and the machine is shared.
+        setenv("LP_NUM_THREADS", "2", 0);
+        // Key presses travel through SDL's event queue, which the video subsystem runs.
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
 
     void expectFinished(const std::string& name, int timeLimitMs, const Singer& singer)
     {
