@@ -83,3 +83,84 @@ game_window_size() {
   id=$(xdotool search --sync --limit 1 --name "$1")
   xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}'
 }
+
+# --- Playing a test level -----------------------------------------------------------------
+
+# level_tree DIR LEVEL: a working folder for the game holding the built pictures, sounds and
+# fonts, the HUD and sound-pool files, one stored player (tests/fixtures/e2e/userData.tid)
+# and LEVEL as the only level.
+level_tree() {
+  local repo part
+  repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  mkdir -p "$1/res/dat" "$1/res/lvl"
+  for part in img snd fonts; do
+    [ -d "$repo/res/$part" ] || fail "no res/$part: build the assets first"
+    ln -sfn "$repo/res/$part" "$1/res/$part"
+  done
+  ln -sf "$repo/res/dat/hud.tid" "$repo/res/dat/soundPools.tid" "$1/res/dat/"
+  cp "$repo/tests/fixtures/e2e/userData.tid" "$1/res/dat/userData.tid"
+  cp "$repo/$2" "$1/res/lvl/"
+}
+
+# open_first_level DIR BINARY VOICE LOGFILE SHOT: starts the game in DIR with VOICE as the
+# microphone, picks "Continuer une partie", the first player and the first level, and waits
+# for the play screen (the combo tray and the score plaque drawn), kept as SHOT.png.
+open_first_level() {
+  (cd "$1" && TIDES_AUDIO=null TIDES_MIC_WAV="$3" exec "$2") >"$4" 2>&1 &
+  GAME_PID=$!
+  E2E_PIDS+=("$GAME_PID")
+  wait_for_line "$4" "*  The Singing Tides  *" 30
+  timeout 30 xdotool search --sync --limit 1 --name Torvex >/dev/null || fail "no game window"
+  # The menu takes no key in its first second, nor while a page slides in.
+  sleep 3
+  local key
+  for key in Down Return Return Return; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped (see $4)"
+    xdotool key "$key"
+    sleep 2
+  done
+  wait_for_screen "$5" 20 play_screen_shown
+}
+
+# play_screen_shown FILE: the combo tray's wood and the score plaque's slate are on screen.
+play_screen_shown() {
+  [ "$(count_pixels "$1" 200x12+440+728 'abs(r-0.78)<0.06&&abs(g-0.66)<0.06&&abs(b-0.5)<0.06')" -ge 800 ] &&
+    [ "$(count_pixels "$1" 150x40+830+700 'abs(r-0.31)<0.06&&abs(g-0.47)<0.06&&abs(b-0.57)<0.06')" -ge 2500 ]
+}
+
+# count_pixels FILE WxH+X+Y CONDITION: how many pixels of the region meet CONDITION, an
+# ImageMagick fx expression of r, g and b (0 to 1).
+count_pixels() {
+  convert "$1" -crop "$2" +repage -fx "($3) ? 1 : 0" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# boat_x FILE: the mean x of the hero boat's orange hull, above the HUD's band (the hull's
+# pixels counted per column, then weighed by their columns).
+boat_x() {
+  convert "$1" -crop 1024x412+0+268 +repage -fuzz 12% -fill black +opaque 'rgb(204,145,38)' \
+    -fill white -opaque 'rgb(204,145,38)' -scale '1024x1!' -depth 16 txt:- |
+    awk -F'[(),:]' 'NR > 1 { s += $1 * $4; n += $4 } END { print (n ? int(s / n) : -1) }'
+}
+
+# bin_hertz BIN: the frequency at the centre of a spectrum bin (16384 points at 48000 Hz).
+bin_hertz() {
+  echo "$1 * 48000 / 16384" | bc -l
+}
+
+# voice_quiet FILE SECONDS: a silent WAV for the microphone.
+voice_quiet() {
+  sox -q -n -r 48000 -c 1 -b 16 "$1" trim 0 "$2"
+}
+
+# wait_for_screen NAME SECONDS COMMAND...: takes screenshots until COMMAND succeeds on one
+# (its path is appended to the arguments); the last one is kept as NAME.png.
+wait_for_screen() {
+  local name=$1 deadline=$((SECONDS + $2))
+  shift 2
+  while :; do
+    import -window root "$ARTIFACTS/$name.png"
+    "$@" "$ARTIFACTS/$name.png" && return 0
+    [ $SECONDS -lt $deadline ] || fail "the screen '$name' did not come within the time (see $ARTIFACTS/$name.png)"
+    sleep 0.3
+  done
+}
