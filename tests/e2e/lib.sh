@@ -134,12 +134,37 @@ count_pixels() {
   convert "$1" -crop "$2" +repage -fx "($3) ? 1 : 0" -format '%[fx:round(mean*w*h)]' info:
 }
 
-# boat_x FILE: the mean x of the hero boat's orange hull, above the HUD's band (the hull's
-# pixels counted per column, then weighed by their columns).
+# colour_centre FILE WxH+X+Y COLOUR FUZZ: "COUNT X Y", the number of pixels of the region
+# within FUZZ (e.g. 10%) of COLOUR and their centre in screen pixels (X and Y -1 when none).
+colour_centre() {
+  local w=${2%%x*} rest=${2#*x} h x0 y0
+  h=${rest%%+*}
+  rest=${rest#*+}
+  x0=${rest%%+*}
+  y0=${rest#*+}
+  convert "$1" -crop "$2" +repage -fuzz "$4" -fill black +opaque "$3" -fill white -opaque "$3" \
+    \( +clone -scale "${w}x1!" \) \( -clone 0 -scale "1x${h}!" \) -delete 0 -depth 16 txt:- |
+    awk -F'[(),:]' -v h="$h" -v x0="$x0" -v y0="$y0" '
+      /^#/ { image++; next }
+      image == 1 { sx += $1 * $4; n += $4 }
+      image == 2 { sy += $2 * $4; m += $4 }
+      END {
+        if (n > 0) printf "%d %d %d\n", n / 65535 * h + 0.5, x0 + sx / n, y0 + sy / m
+        else print "0 -1 -1"
+      }'
+}
+
+# boat_x FILE: the x of the middle of the hero boat's orange hull, above the HUD's band.
 boat_x() {
-  convert "$1" -crop 1024x412+0+268 +repage -fuzz 12% -fill black +opaque 'rgb(204,145,38)' \
-    -fill white -opaque 'rgb(204,145,38)' -scale '1024x1!' -depth 16 txt:- |
-    awk -F'[(),:]' 'NR > 1 { s += $1 * $4; n += $4 } END { print (n ? int(s / n) : -1) }'
+  local _count x _y
+  read -r _count x _y <<<"$(colour_centre "$1" 1024x412+0+268 'rgb(204,145,38)' 12%)"
+  echo "$x"
+}
+
+# combo_glow FILE: pixels of the essences' yellow-green glow over the combo bar's tray (the
+# tray is a redder brown, the sea a greyer blue): about 1200 for each essence parked there.
+combo_glow() {
+  count_pixels "$1" 260x90+400+630 'r>0.55&&g>0.55&&b<0.85*g&&abs(r-g)<0.09'
 }
 
 # bin_hertz BIN: the frequency at the centre of a spectrum bin (16384 points at 48000 Hz).

@@ -26,16 +26,14 @@ open_first_level "$work" "$binary" "$work/voice.wav" "$log" essences-calm
 # What a player sees, counted in screen regions (from the top-left corner):
 # the score's white digits on their plaque at the bottom right;
 score_ink() { count_pixels "$1" 200x60+805+695 'r>0.9&&g>0.9&&b>0.9'; }
-# the combo bar above its tray: the essences' yellow-green glow and their blue water drops
-# (the tray itself is a redder brown, the sea a greyer blue);
-bar_glow() { count_pixels "$1" 260x90+400+630 'r>0.55&&g>0.55&&b<0.85*g&&abs(r-g)<0.09'; }
+# the blue water drops of the essences in the combo bar (their glow: combo_glow);
 bar_drops() { count_pixels "$1" 260x90+400+630 'b>0.85&&r<0.35&&g<0.65'; }
 # the water drops of the essences floating on the sea in front of the boat.
 sea_drops() { count_pixels "$1" 380x140+400+450 'b>0.85&&r<0.35&&g<0.65'; }
 
 calm=$ARTIFACTS/essences-calm.png
 calm_score=$(score_ink "$calm")
-calm_glow=$(bar_glow "$calm")
+calm_glow=$(combo_glow "$calm")
 calm_sea=$(sea_drops "$calm")
 calm_boat=$(boat_x "$calm")
 echo "calm: score ink $calm_score, bar glow $calm_glow, drops on the sea $calm_sea, boat at x $calm_boat"
@@ -46,7 +44,7 @@ echo "calm: score ink $calm_score, bar glow $calm_glow, drops on the sea $calm_s
 # The bar filled and the score risen, in one shot: "800" has about three times the ink of "0".
 filled() {
   local glow score
-  glow=$(bar_glow "$1")
+  glow=$(combo_glow "$1")
   score=$(score_ink "$1")
   echo "bar glow $glow, bar drops $(bar_drops "$1"), score ink $score"
   [ "$glow" -ge 1500 ] && [ "$(bar_drops "$1")" -ge 100 ] && [ "$score" -ge $((calm_score * 2)) ]

@@ -1,88 +1,108 @@
 #!/usr/bin/env bash
-# A level with a pirate galleon beside the boat and an essence touching the boat, against the
-# same level with neither: the galleon (with its crew and cloud) is on screen, and the ear
-# catches the essence and hands it to the combo bar at the bottom of the screen. The early
-# screenshots show the catch.
+# A pirate galleon and the ear at work: a stored player opens a small test level with a
+# galleon that sails towards the hero boat. The first screen shows the galleon with its crew
+# and its cloud; then essences appear over the boat's deck one after the other, the boat
+# collects them, and the shots show the ear catching them (each essence pulled down into the
+# ear as it shrinks) and the combo bar holding them afterwards.
 source "$(dirname "$0")/lib.sh"
-binary=$1
-export TIDES_AUDIO=${TIDES_AUDIO:-null}
-root=$PWD
+binary=$(realpath "$1")
+
 work=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
-
-mkdir -p "$work/res/dat" "$work/res/lvl"
-for d in img snd fonts; do ln -s "$root/res/$d" "$work/res/$d"; done
-for f in hud.tid soundPools.tid; do ln -s "$root/res/dat/$f" "$work/res/dat/$f"; done
-cat >"$work/res/dat/userData.tid" <<'XML'
-<?xml version="1.0" encoding="ISO-8859-1"?>
-<tides><userData><user name="Mousse" lowest="20" highest="400" loudest="0.8"/></userData></tides>
-XML
-
-# write_level ACTORS: the test level with the given actors.
-write_level() {
-  cat >"$work/res/lvl/pirate.tid" <<XML
-<?xml version="1.0" encoding="ISO-8859-1"?>
-<tides>
-  <level name="Galion" description="" width="2048" height="768" timer="0">
-    <sky><fillColor red="0.5" green="0.7" blue="0.85"/></sky>
-    <sea height="190" waveAmplitude="0" waveSpeed="0"/>
-    <heroBoat x="300" y="200"/>
-    <actors>
-      $1
-    </actors>
-  </level>
-</tides>
-XML
-}
+level_tree "$work" tests/fixtures/e2e/pirates.tid
+voice_quiet "$work/quiet.wav" 60
 
 start_xvfb
+log="$ARTIFACTS/pirates.log"
+open_first_level "$work" "$binary" "$work/quiet.wav" "$log" pirates-start
+start=$ARTIFACTS/pirates-start.png
 
-# play NAME: from the menu into the level; screenshots NAME-early-1..4 (the catch, for the eye)
-# and NAME-late (checked below).
-play() {
-  local log="$ARTIFACTS/pirates-$1.log"
-  (cd "$work" && exec "$binary") >"$log" 2>&1 &
-  GAME_PID=$!
-  E2E_PIDS+=("$GAME_PID")
-  wait_for_line "$log" "*  The Singing Tides  *" 30
-  sleep 4
-  for key in Down Return Return; do
-    xdotool key "$key"
-    sleep 2
+# The galleon's colours, left of the boat: its cream sails, its brown hull, its crew's red
+# coats and scarves, the slate of its storm cloud.
+galleon="700x520+0+100"
+sails=$(colour_centre "$start" "$galleon" 'rgb(241,234,208)' 8%)
+hull=$(colour_centre "$start" "$galleon" 'rgb(93,57,36)' 8%)
+crew=$(colour_centre "$start" "$galleon" 'rgb(200,45,50)' 8%)
+cloud=$(colour_centre "$start" "$galleon" 'rgb(109,123,161)' 8%)
+echo "galleon (pixels, centre): sails $sails; hull $hull; crew $crew; cloud $cloud"
+read -r n_sails _ _ <<<"$sails"
+read -r n_hull hull_x hull_y <<<"$hull"
+read -r n_crew crew_x crew_y <<<"$crew"
+read -r n_cloud _ cloud_y <<<"$cloud"
+[ "$n_sails" -ge 8000 ] && [ "$n_hull" -ge 6000 ] || fail "no galleon on the sea (see $start)"
+[ "$n_crew" -ge 600 ] || fail "no crew on the galleon (see $start)"
+[ "$crew_y" -lt "$hull_y" ] && [ "$crew_x" -gt $((hull_x - 200)) ] && [ "$crew_x" -lt $((hull_x + 200)) ] ||
+  fail "the crew is not aboard the galleon (see $start)"
+[ "$n_cloud" -ge 15000 ] || fail "no cloud over the galleon (see $start)"
+[ "$cloud_y" -lt "$hull_y" ] || fail "the cloud is not above the galleon's hull (see $start)"
+
+# Shots as fast as they come while the four essences appear and are caught (from 4 to 12
+# seconds into the level), kept uncompressed so that the next one follows quickly. A catch
+# lasts about two thirds of a second: on a busy machine some are missed, not all four.
+mkdir "$work/shots"
+(
+  i=0
+  until=$((SECONDS + 20))
+  while [ $SECONDS -lt $until ]; do
+    import -window root "$work/shots/$(printf %03d $i).ppm"
+    i=$((i + 1))
   done
-  xdotool key Return
-  sleep 0.6
-  for n in 1 2 3 4; do
-    screenshot "pirates-$1-early-$n" >/dev/null
-    sleep 0.25
+) &
+capture=$!
+E2E_PIDS+=("$capture")
+wait "$capture"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped (see $log)"
+last=$(ls "$work"/shots/*.ppm | tail -n 1)
+convert "$last" "$ARTIFACTS/pirates-bar.png"
+[ "$(combo_glow "$last")" -ge 1000 ] || fail "the combo bar holds no essence at the end (see $ARTIFACTS/pirates-bar.png)"
+
+# Each essence appears at (730, 468) on screen, drawn at its full size; while the ear catches
+# it, it shrinks and is pulled down into the ear (its middle some 45 pixels lower). The shots
+# in which an essence's drop of water shows over the boat are taken run by run, one run per
+# essence; a catch is a shot of a run in which the drop is lower than where it appeared and
+# at most 70 % of the largest it was in that run.
+catches=0
+best=""
+best_count=0
+run=()
+end_run() {
+  local largest=0 entry shot count y
+  for entry in "${run[@]}"; do
+    read -r _ count _ <<<"$entry"
+    [ "$count" -gt "$largest" ] && largest=$count
   done
-  sleep 3
-  screenshot "pirates-$1-late" >/dev/null
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped during $1: $(tail -n 5 "$log")"
-  kill "$GAME_PID" 2>/dev/null || true
-  wait "$GAME_PID" 2>/dev/null || true
+  for entry in "${run[@]}"; do
+    read -r shot count y <<<"$entry"
+    if [ "$y" -ge 480 ] && [ $((count * 10)) -le $((largest * 7)) ]; then
+      catches=$((catches + 1))
+      echo "$(basename "$shot"): an essence caught by the ear ($count of $largest pixels of its drop, at y $y)"
+      if [ "$count" -gt "$best_count" ]; then
+        best=$shot
+        best_count=$count
+      fi
+    fi
+  done
+  run=()
 }
+for shot in "$work"/shots/*.ppm; do
+  read -r count _ y <<<"$(colour_centre "$shot" 300x220+600+380 'rgb(56,139,242)' 10%)"
+  if [ "$count" -ge 15 ] && [ "$y" -lt 560 ]; then
+    run+=("$shot $count $y")
+  else
+    end_run
+  fi
+done
+end_run
+echo "$catches of $(ls "$work/shots" | wc -l) shots show a catch"
+if [ -z "$best" ]; then
+  rm -rf "$ARTIFACTS/pirates-shots"
+  cp -r "$work/shots" "$ARTIFACTS/pirates-shots"
+  fail "no shot shows the ear catching an essence (see $ARTIFACTS/pirates-shots)"
+fi
+convert "$best" "$ARTIFACTS/pirates-catch.png"
 
-# The essence lies across the top of the boat's outline, so that the outlines cross at once.
-write_level '<pirate x="650" y="200"><floatMovement/></pirate>
-      <essence x="330" y="330" type="water"/>'
-play with
-write_level ''
-play without
-
-differing() {
-  # compare exits with 1 when the pictures differ, which is what is measured here.
-  { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 || true; } | awk '{print int($1)}'
-}
-a="$ARTIFACTS/pirates-with-late.png"
-b="$ARTIFACTS/pirates-without-late.png"
-galleon=$(differing "$a" "$b")
-[ "$galleon" -gt 20000 ] || fail "the galleon, its crew and cloud do not show: only $galleon pixels differ"
-
-# The combo bar sits at the bottom of the screen: only the ear hands essences to it.
-crop() { convert "$1" -crop 260x90+400+650 +repage "$2"; }
-crop "$a" "$work/with.png"
-crop "$b" "$work/without.png"
-bar=$(differing "$work/with.png" "$work/without.png")
-[ "$bar" -gt 500 ] || fail "no essence reached the combo bar: only $bar pixels changed there"
-echo "pirates test passed ($galleon pixels of galleon, $bar of combo bar)"
+# Meanwhile the galleon has sailed towards the boat.
+read -r _ later_x _ <<<"$(colour_centre "$best" "$galleon" 'rgb(93,57,36)' 8%)"
+echo "galleon hull at x $hull_x, then $later_x"
+[ "$later_x" -ge $((hull_x + 50)) ] || fail "the galleon did not sail towards the boat (see $ARTIFACTS/pirates-catch.png)"
+echo "pirates test passed"
