@@ -36,22 +36,36 @@ fail() {
 # Starts a private Xvfb and exports DISPLAY. Xvfb picks a free display itself (-displayfd),
 # so parallel tests never share or steal one another's server.
 start_xvfb() {
+  local attempt
+  # On a busy machine a server may report its display and still be gone a moment later
+  # (another one took the same number): only a display that answers counts.
+  for attempt in 1 2 3; do
+    start_one_xvfb && return 0
+  done
+  fail "no X display could be started"
+}
+
+start_one_xvfb() {
   local numfile
   numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  # -noreset: a server resets when its last client leaves and refuses connections meanwhile.
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   local pid=$!
   E2E_PIDS+=("$pid")
   for _ in $(seq 100); do
     if [ -s "$numfile" ]; then
       export DISPLAY=":$(head -n 1 "$numfile")"
       rm -f "$numfile"
-      return 0
+      sleep 0.2
+      kill -0 "$pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+      kill "$pid" 2>/dev/null || true
+      return 1
     fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   rm -f "$numfile"
-  fail "no X display could be started"
+  return 1
 }
 
 # start_game BINARY LOGFILE: runs the game in the background; GAME_PID is its PID.
