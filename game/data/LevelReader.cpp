@@ -4,10 +4,11 @@
 #include <map>
 
 #include "engine/graphics/Graphic.h"
+#include "engine/graphics/Picture.h"
 #include "engine/graphics/Shape.h"
 #include "game/data/XmlLoader.h"
-#include "game/triggers/ChainTrigger.h"
 #include "game/triggers/TidalTrigger.h"
+#include "game/triggers/TriggerCatalogue.h"
 #include "game/world/Essence.h"
 #include "game/world/FloatMovement.h"
 #include "game/world/HeroBoat.h"
@@ -20,6 +21,30 @@
 namespace {
 
 using Element = XmlLoader::Element;
+
+// The level takes what the readers built around an object: its graphic with the
+// animations made for it (bitmaps belong to the bitmap table), its movement and its
+// children, all the way down.
+void keepGraphic(Graphic* graphic)
+{
+    if (!graphic)
+        return;
+    Level* level = Level::getInstance();
+    level->keep(graphic);
+    for (Picture* picture : graphic->getPictures())
+        if (picture->getClassName() == "StripedAnimatedBitmapPicture")
+            level->keep(picture);
+}
+
+void keepParts(GameObject& object)
+{
+    keepGraphic(object.getGraphic());
+    Level::getInstance()->keep(object.getMovement());
+    for (GameObject* child : object.getChildren()) {
+        keepParts(*child);
+        Level::getInstance()->keep(child);
+    }
+}
 
 // Colour children of an element, each passed to the setter that its name selects.
 void readColors(const Element& e, const std::function<void(const Color&)>& line,
@@ -58,8 +83,11 @@ void readHeroBoat(const Element& e)
     readColors(e, [boat](const Color& c) { boat->setLineColor(c); },
                [boat](const Color& c) { boat->setFillColor(c); });
     XmlLoader::forEachChild(e, [boat](const Element& child, const std::string& name) {
-        if (name == "floatMovement")
-            boat->setMovement(XmlLoader::readFloatMovement(child));
+        if (name == "floatMovement") {
+            FloatMovement* floating = XmlLoader::readFloatMovement(child);
+            Level::getInstance()->keep(floating);
+            boat->setMovement(floating);
+        }
     });
 }
 
@@ -68,12 +96,18 @@ void readBackground(const Element& e)
     Level* level = Level::getInstance();
     TidalGameObject* background = level->getBackground();
     XmlLoader::forEachChild(e, [level, background](const Element& child, const std::string& name) {
-        if (name == "image")
+        if (name == "image") {
             XmlLoader::readImage(child, level->getPictures(), *background->getGraphic());
-        else if (name == "animation")
-            background->getGraphic()->addPicture(XmlLoader::readAnimation(child, level->getPictures()));
-        else if (name == "gameObject")
-            background->addChild(XmlLoader::readGameObject(child, level->getPictures()));
+        } else if (name == "animation") {
+            StripedAnimatedBitmapPicture* animation = XmlLoader::readAnimation(child, level->getPictures());
+            level->keep(animation);
+            background->getGraphic()->addPicture(animation);
+        } else if (name == "gameObject") {
+            TidalGameObject* object = XmlLoader::readGameObject(child, level->getPictures());
+            keepParts(*object);
+            level->keep(object);
+            background->addChild(object);
+        }
     });
 }
 
@@ -114,8 +148,11 @@ TidalGameObject* readEssence(const Element& e)
 
 TidalGameObject* readActor(const Element& e, const std::string& name)
 {
-    if (name == "obstacle")
-        return XmlLoader::readObstacle(e, Level::getInstance()->getPictures());
+    if (name == "obstacle") {
+        Obstacle* obstacle = XmlLoader::readObstacle(e, Level::getInstance()->getPictures());
+        keepParts(*obstacle);
+        return obstacle;
+    }
     if (name == "pirate")
         return readPirate(e);
     if (name == "essence")
@@ -200,25 +237,10 @@ Obstacle* XmlLoader::readObstacle(const Element& e, BitmapTable table)
     return obstacle;
 }
 
-TidalTrigger* XmlLoader::makeTrigger(const std::string& type, std::string& typeName)
-{
-    using Maker = std::function<TidalTrigger*()>;
-    static const std::map<std::string, Maker> classes = {
-        {"ChainTrigger", [] { return new ChainTrigger(); }},
-    };
-    const auto found = classes.find(type);
-    if (found == classes.end()) {
-        typeName = "TidalTrigger";
-        return new TidalTrigger();
-    }
-    typeName = type;
-    return found->second();
-}
-
 TidalTrigger* XmlLoader::readTrigger(const Element& e)
 {
     std::string typeName;
-    TidalTrigger* trigger = makeTrigger(text(e, "type"), typeName);
+    TidalTrigger* trigger = createTrigger(text(e, "type"), typeName);
     trigger->setType(typeName);
     trigger->setId(text(e, "id"));
     trigger->setNextTriggerId(text(e, "nextTriggerId"));

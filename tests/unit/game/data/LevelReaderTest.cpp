@@ -55,6 +55,12 @@ TEST_F(LevelReaderTest, SizeTimerSeaAndBoat)
     EXPECT_EQ(level->getHeight(), 900);
     EXPECT_FLOAT_EQ(level->getSea()->getPointAt(1.0).x, 3200);
     EXPECT_EQ(level->getSea()->getSeaLevel(), 200);
+    // The water is drawn in the file's fill colour below its surface.
+    level->getSea()->update(0);
+    const unsigned char* water = pixel(500, 50);
+    EXPECT_EQ(water[0], 0);
+    EXPECT_EQ(water[1], 0);
+    EXPECT_EQ(water[2], 255);
     EXPECT_EQ(level->getTimer()->getValue(), 90000);
     HeroBoat* boat = level->getHeroBoat();
     EXPECT_EQ(boat->getPosition()->x, 400);
@@ -189,5 +195,7 @@ TEST_F(LevelReaderFile, ABoatFloatMovementAndEssences)
     EXPECT_EQ(level->getActorsById().size(), 1u);
     EXPECT_EQ(level->getActorsById().at("drop"), level->getActors().front());
     EXPECT_NE(console.find("fire"), std::string::npos) << console;
+    // A level without a name is listed with an empty one.
+    EXPECT_EQ(XmlLoader::readLevelInfo("tests/fixtures/levels/second-boat.tid").name, "");
     Level::destroy();
 }
