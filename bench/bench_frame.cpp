@@ -73,19 +73,27 @@ std::string writeHeavyLevel()
              << "<trajectoryMovement speed=\"0.3\" loop=\"true\"><point x=\"" << 150 + 350 * i
              << "\" y=\"560\"/><point x=\"3000\" y=\"560\"/></trajectoryMovement></gameObject>\n";
     file << "</background>\n<actors>\n";
+    // The boat is penned between two fixed banks so that it cannot gather the essences
+    // outside, which then keep floating, singing and being tested all through the run.
     const char* const types[] = {"earth", "water", "air", "earth_water", "water_air", "air_earth"};
-    for (int i = 0; i < 100; ++i)
-        file << "<essence x=\"" << 20 + (i * 97) % 990 << "\" y=\"" << 230 + (i * 37) % 120 << "\" type=\""
+    for (int i = 0; i < 100; ++i) {
+        const int x = 20 + (i * 97) % 700;
+        file << "<essence x=\"" << (x < 360 ? x : x + 300) << "\" y=\"" << 230 + (i * 37) % 120 << "\" type=\""
              << types[i % 6] << "\"/>\n";
-    for (int i = 0; i < 20; ++i)
-        file << "<obstacle x=\"" << 30 + i * 50 << "\" y=\"180\" bounceRatio=\"0.8\" id=\"islet" << i << "\">"
-             << "<point x=\"-70\" y=\"-25\"/><point x=\"-68\" y=\"0\"/><point x=\"-33\" y=\"10\"/>"
-             << "<point x=\"33\" y=\"10\"/><point x=\"43\" y=\"0\"/><point x=\"45\" y=\"-25\"/>"
+    }
+    const int banks[] = {420, 620};
+    for (int i = 0; i < 20; ++i) {
+        const bool bank = i < 2;
+        const int x = bank ? banks[i] : (i < 11 ? 40 + (i - 2) * 35 : 700 + (i - 11) * 35);
+        file << "<obstacle x=\"" << x << "\" y=\"180\" bounceRatio=\"0.8\" id=\"islet" << i << "\">"
+             << "<point x=\"-20\" y=\"-60\"/><point x=\"-20\" y=\"" << (bank ? 400 : 0) << "\"/>"
+             << "<point x=\"20\" y=\"" << (bank ? 400 : 0) << "\"/><point x=\"20\" y=\"-60\"/>"
              << "<graphic><image bitmapId=\"islet\"/></graphic>"
-             << "<floatMovement weight=\"0.5\" volume=\"0.5\" floatDepth=\"0\" maxDepth=\"30\" maxAngle=\"25\"/>"
+             << (bank ? "" : "<floatMovement weight=\"0.5\" volume=\"0.5\" floatDepth=\"0\" maxDepth=\"30\" maxAngle=\"25\"/>")
              << "</obstacle>\n";
+    }
     for (int i = 0; i < 5; ++i)
-        file << "<pirate x=\"" << 100 + i * 200 << "\" y=\"200\" id=\"galleon" << i << "\">"
+        file << "<pirate x=\"" << (i < 3 ? 60 + i * 120 : 700 + (i - 3) * 150) << "\" y=\"200\" id=\"galleon" << i << "\">"
              << "<floatMovement weight=\"0.4\" volume=\"0.5\" floatDepth=\"12\" maxDepth=\"30\" maxAngle=\"70\"/>"
              << "</pirate>\n";
     file << "</actors>\n<triggers/>\n</level>\n</tides>\n";
