@@ -111,13 +111,18 @@ void readBackground(const Element& e)
     });
 }
 
+void idIfGiven(const Element& e, TidalGameObject& actor)
+{
+    std::string id = actor.getId();
+    XmlLoader::textIfGiven(e, "id", id);
+    actor.setId(id);
+}
+
 TidalGameObject* readPirate(const Element& e)
 {
     auto* pirate = new PirateBoat();
     pirate->setPosition(XmlLoader::readPoint(e));
-    std::string id;
-    XmlLoader::textIfGiven(e, "id", id);
-    pirate->setId(id);
+    idIfGiven(e, *pirate);
     XmlLoader::forEachChild(e, [pirate](const Element& child, const std::string& name) {
         if (name == "floatMovement")
             pirate->setMovement(XmlLoader::readFloatMovement(child));
@@ -140,9 +145,7 @@ TidalGameObject* readEssence(const Element& e)
     }
     auto* essence = new Essence(mask->second);
     essence->setPosition(XmlLoader::readPoint(e));
-    std::string id;
-    XmlLoader::textIfGiven(e, "id", id);
-    essence->setId(id);
+    idIfGiven(e, *essence);
     return essence;
 }
 
