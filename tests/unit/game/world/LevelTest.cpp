@@ -47,10 +47,11 @@ void addTrigger(TidalTrigger* trigger)
     level->getTriggersById()[trigger->getId()] = trigger;
 }
 
-// A small image file for texture loading, removed again by the fixture.
-std::string writeImage()
+// A small image file for texture loading, removed again by the test. Tests run side by side
+// in separate processes, so each names its own file.
+std::string writeImage(const std::string& name = "level_picture.bmp")
 {
-    const std::string path = testing::TempDir() + "level_picture.bmp";
+    const std::string path = testing::TempDir() + name;
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xff, 0xff00, 0xff0000, 0xff000000);
     SDL_FillRect(s, nullptr, 0xffffffff);
     SDL_SaveBMP(s, path.c_str());
@@ -172,7 +173,7 @@ TEST_F(LevelTest, PicturesLoadOnceAndClearWaitsForThem)
 // missing file leaves each of its pictures without one.
 TEST_F(LevelTest, PicturesOfOneFileEachGetTheirOwnTexture)
 {
-    const std::string path = writeImage();
+    const std::string path = writeImage("level_backdrop.bmp");
     Level* level = Level::getInstance();
     GraphicProperties right;
     right.setPosition(2048, 0);
