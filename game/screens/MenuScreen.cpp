@@ -175,8 +175,7 @@ void MenuScreen::buildLevelPage()
 
 void MenuScreen::forEachScenePicture(void (BitmapPicture::*operation)())
 {
-    for (BitmapPicture* p : {static_cast<BitmapPicture*>(&titleBlue), static_cast<BitmapPicture*>(&titleWhite),
-                             &scroll, &island, &cloud1, &cloud2, &sun, &godStrip, &credits})
+    for (BitmapPicture* p : {&scroll, &island, &cloud1, &cloud2, &sun, &godStrip, &credits})
         (p->*operation)();
 }
 
@@ -241,6 +240,9 @@ void MenuScreen::leave()
     seaSound->stop();
     SDL_ShowCursor(1);
     forEachScenePicture(&BitmapPicture::unloadTexture);
+    // The titles are text: render makes their textures, and they have no image file to load.
+    titleBlue.unloadTexture();
+    titleWhite.unloadTexture();
 }
 
 void MenuScreen::update()
