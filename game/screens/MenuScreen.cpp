@@ -241,7 +241,6 @@ void MenuScreen::leave()
     seaSound->stop();
     SDL_ShowCursor(1);
     forEachScenePicture(&BitmapPicture::unloadTexture);
-    // The titles are text: render makes their textures, and they have no image file to load.
     titleBlue.unloadTexture();
     titleWhite.unloadTexture();
 }
