@@ -36,15 +36,17 @@ read -r n_cloud _ cloud_y <<<"$cloud"
 [ "$n_cloud" -ge 15000 ] || fail "no cloud over the galleon (see $start)"
 [ "$cloud_y" -lt "$hull_y" ] || fail "the cloud is not above the galleon's hull (see $start)"
 
-# Shots as fast as they come while the four essences appear and are caught (from 4 to 12
-# seconds into the level), kept uncompressed so that the next one follows quickly. A catch
-# lasts about two thirds of a second: on a busy machine some are missed, not all four.
+# Shots of the boat's deck and the air above it (300 x 220 pixels from (600, 380)) as fast as
+# they come while the four essences appear and are caught (from 4 to 12 seconds into the
+# level), kept small and uncompressed so that the next one follows quickly. A catch lasts
+# about two thirds of a second: on a busy machine some are missed, not all four.
+deck="300x220+600+380"
 mkdir "$work/shots"
 (
   i=0
   until=$((SECONDS + 20))
   while [ $SECONDS -lt $until ]; do
-    import -window root "$work/shots/$(printf %03d $i).ppm"
+    import -window root -crop "$deck" "$work/shots/$(printf %03d $i).ppm"
     i=$((i + 1))
   done
 ) &
@@ -52,13 +54,12 @@ capture=$!
 E2E_PIDS+=("$capture")
 wait "$capture"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped (see $log)"
-last=$(ls "$work"/shots/*.ppm | tail -n 1)
-convert "$last" "$ARTIFACTS/pirates-bar.png"
-[ "$(combo_glow "$last")" -ge 1000 ] || fail "the combo bar holds no essence at the end (see $ARTIFACTS/pirates-bar.png)"
+bar=$(screenshot pirates-bar)
+[ "$(combo_glow "$bar")" -ge 1000 ] || fail "the combo bar holds no essence at the end (see $bar)"
 
-# Each essence appears at (730, 468) on screen, drawn at its full size; while the ear catches
-# it, it shrinks and is pulled down into the ear (its middle some 45 pixels lower). The shots
-# in which an essence's drop of water shows over the boat are taken run by run, one run per
+# Each essence appears at (130, 88) of the deck shots, drawn at its full size; while the ear
+# catches it, it shrinks and is pulled down into the ear (its middle some 45 pixels lower).
+# The shots in which an essence's drop of water shows are taken run by run, one run per
 # essence; a catch is a shot of a run in which the drop is lower than where it appeared and
 # at most 70 % of the largest it was in that run.
 catches=0
@@ -73,7 +74,7 @@ end_run() {
   done
   for entry in "${run[@]}"; do
     read -r shot count y <<<"$entry"
-    if [ "$y" -ge 480 ] && [ $((count * 10)) -le $((largest * 7)) ]; then
+    if [ "$y" -ge 100 ] && [ $((count * 10)) -le $((largest * 7)) ]; then
       catches=$((catches + 1))
       echo "$(basename "$shot"): an essence caught by the ear ($count of $largest pixels of its drop, at y $y)"
       if [ "$count" -gt "$best_count" ]; then
@@ -85,8 +86,8 @@ end_run() {
   run=()
 }
 for shot in "$work"/shots/*.ppm; do
-  read -r count _ y <<<"$(colour_centre "$shot" 300x220+600+380 'rgb(56,139,242)' 10%)"
-  if [ "$count" -ge 15 ] && [ "$y" -lt 560 ]; then
+  read -r count _ y <<<"$(colour_centre "$shot" 300x220+0+0 'rgb(56,139,242)' 10%)"
+  if [ "$count" -ge 15 ] && [ "$y" -lt 180 ]; then
     run+=("$shot $count $y")
   else
     end_run
@@ -102,7 +103,7 @@ fi
 convert "$best" "$ARTIFACTS/pirates-catch.png"
 
 # Meanwhile the galleon has sailed towards the boat.
-read -r _ later_x _ <<<"$(colour_centre "$best" "$galleon" 'rgb(93,57,36)' 8%)"
+read -r _ later_x _ <<<"$(colour_centre "$bar" "$galleon" 'rgb(93,57,36)' 8%)"
 echo "galleon hull at x $hull_x, then $later_x"
-[ "$later_x" -ge $((hull_x + 50)) ] || fail "the galleon did not sail towards the boat (see $ARTIFACTS/pirates-catch.png)"
+[ "$later_x" -ge $((hull_x + 50)) ] || fail "the galleon did not sail towards the boat (see $bar)"
 echo "pirates test passed"
