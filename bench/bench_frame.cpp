@@ -8,7 +8,6 @@
 // afresh. Counters: the mean of each part of the frame in ms, and the process's resident
 // memory once the level has played, in MB: all of it, its peak, and the part not backed by
 // files (the shared libraries' pages, the software GL driver's most of all, are the rest).
-#include <GL/osmesa.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL/SDL.h>
@@ -31,20 +30,13 @@
 #include "game/world/Level.h"
 #include "game/world/Sea.h"
 #include "game/world/Wave.h"
+#include "support/OffscreenContext.h"
 
 namespace {
 
 const int width = 1024;
 const int height = 768;
 constexpr std::size_t audioPerFrame = 48000 / 30;
-
-// The game's window, off screen: made current before the manager sets its projection.
-bool makeContext()
-{
-    static std::vector<unsigned char> buffer(width * height * 4);
-    static OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
-    return context && OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height);
-}
 
 void startGame()
 {
@@ -152,7 +144,7 @@ void playFrame(PlayScreen& screen, double parts[4])
 
 void BM_PlayFrame(benchmark::State& state, const std::string& levelFile, bool heavy)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
