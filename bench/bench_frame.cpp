@@ -6,7 +6,8 @@
 // Levels: every shipped level, and a heavy one written here: 100 essences, 20 obstacles and
 // 5 pirate ships, all in view, with 10 live waves on the sea. Each repetition starts the level
 // afresh. Counters: the mean of each part of the frame in ms, and the process's resident
-// memory once the level has played (current and peak, in MB).
+// memory once the level has played, in MB: all of it, its peak, and the part not backed by
+// files (the shared libraries' pages, the software GL driver's most of all, are the rest).
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL/SDL.h>
@@ -166,9 +167,12 @@ void BM_PlayFrame(benchmark::State& state, const std::string& levelFile, bool he
     state.counters["drawMs"] = parts[1] / frames;
     state.counters["rasterMs"] = parts[2] / frames;
     state.counters["soundMs"] = parts[3] / frames;
+    // The frame without waiting for the software rasteriser, which a graphics card would do.
+    state.counters["gameMs"] = (parts[0] + parts[1] + parts[3]) / frames;
     state.counters["actors"] = static_cast<double>(Level::getInstance()->getActors().size());
     state.counters["waves"] = static_cast<double>(Level::getInstance()->getSea()->getWaves().size());
     state.counters["residentMB"] = residentMB("VmRSS");
+    state.counters["privateMB"] = residentMB("RssAnon");
     state.counters["peakResidentMB"] = residentMB("VmHWM");
     GameManager::getInstance()->changeState(nullptr);
     delete screen;
