@@ -6,8 +6,8 @@
 // Levels: every shipped level, and a heavy one written here: 100 essences, 20 obstacles and
 // 5 pirate ships, all in view, with 10 live waves on the sea. Each repetition starts the level
 // afresh. Counters: the mean of each part of the frame in ms, and the process's resident
-// memory once the level has played (current and peak, in MB).
-#include <GL/osmesa.h>
+// memory once the level has played, in MB: all of it, its peak, and the part not backed by
+// files (the shared libraries' pages, the software GL driver's most of all, are the rest).
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL/SDL.h>
@@ -30,20 +30,13 @@
 #include "game/world/Level.h"
 #include "game/world/Sea.h"
 #include "game/world/Wave.h"
+#include "support/OffscreenContext.h"
 
 namespace {
 
 const int width = 1024;
 const int height = 768;
 constexpr std::size_t audioPerFrame = 48000 / 30;
-
-// The game's window, off screen: made current before the manager sets its projection.
-bool makeContext()
-{
-    static std::vector<unsigned char> buffer(width * height * 4);
-    static OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
-    return context && OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height);
-}
 
 void startGame()
 {
@@ -151,7 +144,7 @@ void playFrame(PlayScreen& screen, double parts[4])
 
 void BM_PlayFrame(benchmark::State& state, const std::string& levelFile, bool heavy)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
@@ -174,9 +167,12 @@ void BM_PlayFrame(benchmark::State& state, const std::string& levelFile, bool he
     state.counters["drawMs"] = parts[1] / frames;
     state.counters["rasterMs"] = parts[2] / frames;
     state.counters["soundMs"] = parts[3] / frames;
+    // The frame without waiting for the software rasteriser, which a graphics card would do.
+    state.counters["gameMs"] = (parts[0] + parts[1] + parts[3]) / frames;
     state.counters["actors"] = static_cast<double>(Level::getInstance()->getActors().size());
     state.counters["waves"] = static_cast<double>(Level::getInstance()->getSea()->getWaves().size());
     state.counters["residentMB"] = residentMB("VmRSS");
+    state.counters["privateMB"] = residentMB("RssAnon");
     state.counters["peakResidentMB"] = residentMB("VmHWM");
     GameManager::getInstance()->changeState(nullptr);
     delete screen;

@@ -1,4 +1,3 @@
-#include <GL/osmesa.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -11,27 +10,13 @@
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/Shape.h"
 #include "engine/graphics/TextPicture.h"
+#include "support/OffscreenContext.h"
 
 namespace {
 
 const int width = 1024;
 const int height = 768;
 const char* const font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-bool makeContext()
-{
-    static std::vector<unsigned char> buffer(width * height * 4);
-    static OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
-    if (!context || !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height))
-        return false;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    return true;
-}
 
 // A strip of sea: a wavy top edge of `count` points over a flat bottom, counter-clockwise,
 // `scale` times the width of the view.
@@ -51,7 +36,7 @@ Polygon wavyStrip(int count, float scale)
 // scale of 1% next to nothing is rasterised: that case measures the triangulation.
 void BM_PolygonDrawMoving(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
@@ -73,7 +58,7 @@ BENCHMARK(BM_PolygonDrawMoving)
 
 void BM_PolygonDrawCached(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
@@ -88,7 +73,7 @@ BENCHMARK(BM_PolygonDrawCached)->Arg(256)->Unit(benchmark::kMicrosecond);
 // An actor's collision outline: five pictures under a turned frame.
 void BM_GraphicWorldShape(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
@@ -113,7 +98,7 @@ BENCHMARK(BM_GraphicWorldShape)->Unit(benchmark::kMicrosecond);
 // A page of the instruction box: opened font, wrapped paragraph, new texture.
 void BM_TextRender(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }

@@ -1,4 +1,3 @@
-#include <GL/osmesa.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -13,32 +12,18 @@
 #include "game/world/Essence.h"
 #include "game/world/EssenceCombo.h"
 #include "game/world/Timer.h"
+#include "support/OffscreenContext.h"
 
 namespace {
 
 const int width = 1024;
 const int height = 768;
 
-bool makeContext()
-{
-    static std::vector<unsigned char> buffer(width * height * 4);
-    static OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
-    if (!context || !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height))
-        return false;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    return true;
-}
-
 // A level's worth of essences floating around the boat: one frame of all of them, sound
 // refreshes included (every 50 ms of game time).
 void BM_EssencesFloating(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
@@ -65,7 +50,7 @@ BENCHMARK(BM_EssencesFloating)->Arg(10)->Arg(40);
 // One second of the level countdown: thirty frames, one of which renders new digits.
 void BM_TimerSecond(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }

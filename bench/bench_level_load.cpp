@@ -1,4 +1,3 @@
-#include <GL/osmesa.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -12,16 +11,9 @@
 
 #include "game/data/XmlLoader.h"
 #include "game/world/Level.h"
+#include "support/OffscreenContext.h"
 
 namespace {
-
-// The level's widgets make textures: a context must be current.
-bool makeContext()
-{
-    static std::vector<unsigned char> buffer(64 * 64 * 4);
-    static OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
-    return context && OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, 64, 64);
-}
 
 // A level file with `count` obstacles, animated background objects and zone triggers.
 std::string writeLevel(int count)
@@ -60,7 +52,7 @@ std::string writeLevel(int count)
 // Reading a whole level file into the world, then freeing it as the play screen's leave does.
 void BM_LoadLevel(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext(64, 64)) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
@@ -90,7 +82,7 @@ BENCHMARK(BM_ReadLevelInfo)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 // textures of its pictures made. Freeing it again is not timed.
 void BM_LoadLevelFile(benchmark::State& state, const std::string& path)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext(64, 64)) {
         state.SkipWithError("no off-screen GL context");
         return;
     }

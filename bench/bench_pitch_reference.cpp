@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/GameManager.h"
-#include "engine/sound/audio/Spectrum.h"
+#include "engine/sound/audio/FourierAnalyser.h"
 #include "engine/sound/audio/System.h"
 #include "game/voice/Microphone.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 constexpr int rate = 48000;
 constexpr int hop = rate / 30;  // one game frame of audio
-constexpr double binWidth = double(rate) / audio::Spectrum::points;
+constexpr double binWidth = double(rate) / audio::FourierAnalyser::points;
 
 // A sung note: harmonics of f0 with a timbre, optionally a vibrato, over a little noise.
 struct Timbre {
@@ -206,7 +206,7 @@ void measureAccuracy()
             const std::vector<int16_t> pcm = sing(timbre, f0);
             ours.hear(pcm);
             const int bin = ours.bin();
-            AubioDetector aubioLong(audio::Spectrum::points);
+            AubioDetector aubioLong(audio::FourierAnalyser::points);
             AubioDetector aubioShort(2048);
             const double fLong = aubioLong.hear(pcm);
             const double fShort = aubioShort.hear(pcm);
@@ -262,9 +262,9 @@ void BM_AubioYinFftPerFrame(benchmark::State& state)
         benchmark::DoNotOptimize(aubio.step(pcm.data() + n));
         n = (n + hop) % (pcm.size() - hop);
     }
-    reportAccuracy(state, window == audio::Spectrum::points ? accuracy().aubioLong : accuracy().aubioShort);
+    reportAccuracy(state, window == audio::FourierAnalyser::points ? accuracy().aubioLong : accuracy().aubioShort);
 }
-BENCHMARK(BM_AubioYinFftPerFrame)->Arg(audio::Spectrum::points)->Arg(2048)->ArgName("window")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AubioYinFftPerFrame)->Arg(audio::FourierAnalyser::points)->Arg(2048)->ArgName("window")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,4 +1,3 @@
-#include <GL/osmesa.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -6,27 +5,12 @@
 #include <vector>
 
 #include "game/world/Sea.h"
+#include "support/OffscreenContext.h"
 
 namespace {
 
 const int width = 1024;
 const int height = 768;
-
-// The game's view, drawn off screen.
-bool makeContext()
-{
-    static std::vector<unsigned char> buffer(width * height * 4);
-    static OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
-    if (!context || !OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height))
-        return false;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    return true;
-}
 
 // A sea with `count` live waves spread over the view, each grown and held at its crest.
 void seaWithWaves(Sea& sea, int count)
@@ -42,7 +26,7 @@ void seaWithWaves(Sea& sea, int count)
 // One frame of the sea: swell, base spline, waves, 257 samples and the drawing calls.
 void BM_SeaUpdate(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
@@ -58,7 +42,7 @@ BENCHMARK(BM_SeaUpdate)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
 // The same, waiting for the software rasteriser to finish the frame's sea.
 void BM_SeaUpdateRasterised(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
@@ -75,7 +59,7 @@ BENCHMARK(BM_SeaUpdateRasterised)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMic
 // The sea's own arithmetic without the GL driver: the 257 surface points of one drawing.
 void BM_SeaSurfacePoints(benchmark::State& state)
 {
-    if (!makeContext()) {
+    if (!makeOffscreenContext()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }

@@ -4,7 +4,7 @@
 
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/Sound.h"
-#include "engine/sound/audio/Spectrum.h"
+#include "engine/sound/audio/FourierAnalyser.h"
 
 namespace audio {
 
@@ -92,7 +92,7 @@ Result Channel::getSpectrum(float* magnitudes, int count, int offset, FftWindow)
         return ERR_INVALID_PARAM;
     float* in = spectrum ? spectrum->input() : nullptr;
     const Result copied = change([in, offset](Voice& v) {
-        v.sound->copyFrames(static_cast<long long>(v.cursor) - Spectrum::points, Spectrum::points, offset, in);
+        v.sound->copyFrames(static_cast<long long>(v.cursor) - FourierAnalyser::points, FourierAnalyser::points, offset, in);
     });
     if (copied != OK) {
         for (int k = 0; k < count; ++k)

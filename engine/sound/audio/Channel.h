@@ -7,7 +7,7 @@
 namespace audio {
 
 class Mixer;
-class Spectrum;
+class FourierAnalyser;
 
 // A handle on one playing voice of the mixer. A default handle is null; a handle whose voice
 // has ended or been taken by a newer sound is stale. Every call on a null or stale handle
@@ -16,7 +16,7 @@ class Spectrum;
 class Channel {
 public:
     Channel() = default;
-    Channel(Mixer* mixer, Spectrum* spectrum, int index, uint32_t generation)
+    Channel(Mixer* mixer, FourierAnalyser* spectrum, int index, uint32_t generation)
         : mixer(mixer), spectrum(spectrum), index(index), generation(generation)
     {
     }
@@ -34,7 +34,7 @@ public:
     Result getFrequency(float* frequency);
     Result getPosition(unsigned* position, TimeUnit unit);
     // The magnitudes of the `count` lowest bins of the spectrum of the sound just before the
-    // play cursor (see Spectrum), read from interleaved channel `offset` of the sound.
+    // play cursor (see FourierAnalyser), read from interleaved channel `offset` of the sound.
     Result getSpectrum(float* magnitudes, int count, int offset, FftWindow window);
 
 private:
@@ -42,7 +42,7 @@ private:
     Result change(Change&& f);
 
     Mixer* mixer = nullptr;
-    Spectrum* spectrum = nullptr;
+    FourierAnalyser* spectrum = nullptr;
     int index = -1;
     uint32_t generation = 0;
 };

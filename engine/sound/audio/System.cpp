@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/sound/audio/Device.h"
-#include "engine/sound/audio/Spectrum.h"
+#include "engine/sound/audio/FourierAnalyser.h"
 
 namespace audio {
 
@@ -28,7 +28,7 @@ Result System::create(System** system)
     return OK;
 }
 
-System::System() : spectrum(std::make_unique<Spectrum>()) {}
+System::System() : spectrum(std::make_unique<FourierAnalyser>()) {}
 
 System::~System() = default;
 

@@ -13,7 +13,7 @@ namespace audio {
 
 class Capture;
 class Device;
-class Spectrum;
+class FourierAnalyser;
 
 // The one audio system: owns the mixer, every sound, the device that plays them and the
 // source that records.
@@ -60,7 +60,7 @@ private:
     void freeReleasedSounds();
 
     Mixer mixer;
-    std::unique_ptr<Spectrum> spectrum;
+    std::unique_ptr<FourierAnalyser> spectrum;
     std::unique_ptr<Device> device;
     std::unique_ptr<Capture> capture;
     bool captureFromCard = false;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double binWidth = 48000.0 / 16384.0;
 
-struct SpectrumTest : ::testing::Test {
+struct FourierAnalyserTest : ::testing::Test {
     audio::System* system = manualSoundSystem();
     std::vector<float> magnitudes = std::vector<float>(8192, -1.0f);
 
@@ -33,7 +33,7 @@ struct SpectrumTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(SpectrumTest, AFullScaleSineAtABinCentreReadsOneAtThatBin)
+TEST_F(FourierAnalyserTest, AFullScaleSineAtABinCentreReadsOneAtThatBin)
 {
     for (int bin : {20, 150, 1000, 6000}) {
         audio::Channel channel = play(sine(bin * binWidth, 32767.0f / 32768.0f, 48000), 1, false);
@@ -49,7 +49,7 @@ TEST_F(SpectrumTest, AFullScaleSineAtABinCentreReadsOneAtThatBin)
     }
 }
 
-TEST_F(SpectrumTest, ReadsTheSoundBeforeTheCursorWhateverTheVolume)
+TEST_F(FourierAnalyserTest, ReadsTheSoundBeforeTheCursorWhateverTheVolume)
 {
     // Half a second of a low tone, then a high one: the spectrum follows the cursor, not the file.
     std::vector<float> samples = sine(100 * binWidth, 0.5f, 24000);
@@ -66,7 +66,7 @@ TEST_F(SpectrumTest, ReadsTheSoundBeforeTheCursorWhateverTheVolume)
     channel.stop();
 }
 
-TEST_F(SpectrumTest, TheOffsetPicksAChannelOfAStereoSound)
+TEST_F(FourierAnalyserTest, TheOffsetPicksAChannelOfAStereoSound)
 {
     std::vector<float> stereo;
     for (float v : sine(200 * binWidth, 0.5f, 24000)) {
@@ -82,7 +82,7 @@ TEST_F(SpectrumTest, TheOffsetPicksAChannelOfAStereoSound)
     channel.stop();
 }
 
-TEST_F(SpectrumTest, AStoppedOrNullChannelReadsSilence)
+TEST_F(FourierAnalyserTest, AStoppedOrNullChannelReadsSilence)
 {
     audio::Channel channel = play(sine(1000, 0.5f, 48000), 1, false);
     system->advance(20000);

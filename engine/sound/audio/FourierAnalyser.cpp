@@ -1,11 +1,11 @@
-#include "engine/sound/audio/Spectrum.h"
+#include "engine/sound/audio/FourierAnalyser.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace audio {
 
-Spectrum::Spectrum()
+FourierAnalyser::FourierAnalyser()
     : samples(fftwf_alloc_real(points)), spectrum(fftwf_alloc_complex(bins + 1)),
       plan(fftwf_plan_dft_r2c_1d(points, samples, spectrum, FFTW_ESTIMATE)), window(points)
 {
@@ -20,14 +20,14 @@ Spectrum::Spectrum()
     scale = static_cast<float>(2.0 / sum);
 }
 
-Spectrum::~Spectrum()
+FourierAnalyser::~FourierAnalyser()
 {
     fftwf_destroy_plan(plan);
     fftwf_free(spectrum);
     fftwf_free(samples);
 }
 
-void Spectrum::analyse(float* magnitudes, int count)
+void FourierAnalyser::analyse(float* magnitudes, int count)
 {
     for (int n = 0; n < points; ++n)
         samples[n] *= window[static_cast<std::size_t>(n)];

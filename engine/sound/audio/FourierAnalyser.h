@@ -8,15 +8,15 @@ namespace audio {
 
 // Magnitude spectrum of the last `points` samples through a triangular window, scaled so that a
 // full-scale sine at a bin centre reads 1.0. The plan is made once; analyse is main-thread only.
-class Spectrum {
+class FourierAnalyser {
 public:
     static constexpr int points = 16384;
     static constexpr int bins = points / 2;
 
-    Spectrum();
-    ~Spectrum();
-    Spectrum(const Spectrum&) = delete;
-    Spectrum& operator=(const Spectrum&) = delete;
+    FourierAnalyser();
+    ~FourierAnalyser();
+    FourierAnalyser(const FourierAnalyser&) = delete;
+    FourierAnalyser& operator=(const FourierAnalyser&) = delete;
 
     // Where the caller writes `points` samples, oldest first, before calling analyse.
     float* input() { return samples; }
