@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc)
 
-.PHONY: play test bench deps build asan assets userdata unit e2e clean
+.PHONY: play test bench deps build asan assets assets-preview userdata unit e2e clean
 
 play: build assets userdata
 	./$(BUILD)/tides
@@ -36,6 +36,10 @@ asan: deps
 # Images, sounds and fonts are made by the generators in tools/.
 assets: build
 	cmake --build $(BUILD) --target assets
+
+# Every picture with its cell grid in one PNG (build/contact-sheet.png), and each sound's levels.
+assets-preview: build
+	cmake --build $(BUILD) --target assets-preview
 
 # The player's save file: created empty once, never overwritten.
 userdata:

@@ -1,6 +1,7 @@
 #include "game/world/FloatMovement.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
@@ -59,6 +60,11 @@ void FloatMovement::setWorld(const FloatingWorld* w)
 
 Sea* FloatMovement::surface()
 {
+    static bool told = false;
+    if (!world && !told) {
+        std::printf("FloatMovement: no world registered, nothing floats.\n");
+        told = true;
+    }
     Sea* sea = world ? world->getSea() : nullptr;
     return sea && sea->hasSurface() ? sea : nullptr;
 }

@@ -11,7 +11,9 @@
 #include "engine/core/GameManager.h"
 #include "engine/sound/audio/System.h"
 #include "game/world/FloatMovement.h"
+#include "engine/graphics/Graphic.h"
 #include "game/world/Sea.h"
+#include "game/world/TidalGameObject.h"
 #include "support/AudioSupport.h"
 #include "support/GlContext.h"
 
@@ -88,6 +90,18 @@ protected:
             return Out;
         EXPECT_LT(left, 0.01f) << "one splash at a time";
         return None;
+    }
+
+    // Marks a floating object as a tilted plank on the drawn sea and saves the picture.
+    static void snapshot(TidalGameObject& object, const char* name)
+    {
+        glPushMatrix();
+        glTranslatef(object.getPosition()->x, object.getPosition()->y, 0);
+        glRotatef(object.getGraphic()->getProperties().getRotation().getAngle(), 0, 0, 1);
+        glColor3f(0.9f, 0.6f, 0.2f);
+        glRectf(-60, 0, 60, 24);
+        glPopMatrix();
+        std::printf("floating object drawn to %s\n", savePng(name).c_str());
     }
 
     audio::System* system = nullptr;
@@ -287,4 +301,38 @@ TEST_F(FloatMovementTest, KeptHalfItsWidthInsideTheLevel)
         m->apply(p);
         EXPECT_FLOAT_EQ(p.x, c.expected) << c.x << " moving " << c.speed;
     }
+}
+
+TEST_F(FloatMovementTest, AnActorRidesAWaveDownItsSlope)
+{
+    // A wave grows beside a floating object: the object is lifted, tilted and carried away
+    // from the crest, and settles back on the water with a tilt inside the limits.
+    sea->setSwellAmplitude(5);
+    Wave* wave = sea->addWave(Wave(420));
+    wave->setTarget(Position(420, 140));
+    auto m = movement(8, 120);
+    Graphic graphic({}, GraphicProperties(), nullptr);
+    TidalGameObject boat;
+    boat.setGraphic(&graphic);
+    boat.setMovement(m.get());
+    boat.setPosition(Position(500, 500));
+    bool leanedDownhill = false;
+    for (int frame = 0; frame < 150; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        sea->update(0);
+        boat.update(0);
+        if (frame == 14)
+            snapshot(boat, "float");
+        const float a = graphic.getProperties().getRotation().getAngle();
+        leanedDownhill = leanedDownhill || (a >= 290 && a < 340);
+        if (frame == 40)
+            wave->release();
+        heard();
+    }
+    const Position& p = *boat.getPosition();
+    EXPECT_TRUE(leanedDownhill) << "on the wave's right flank it leans to the right";
+    EXPECT_GT(p.x, 560) << "carried away from the crest at 420";
+    EXPECT_NEAR(p.y, sea->getHeightAt(p) - 8, 6) << "back at its resting line";
+    const float angle = graphic.getProperties().getRotation().getAngle();
+    EXPECT_TRUE(angle <= 70 || angle >= 290) << angle;
 }

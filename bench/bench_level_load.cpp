@@ -1,0 +1,88 @@
+#include <GL/osmesa.h>
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/data/XmlLoader.h"
+#include "game/world/Level.h"
+
+namespace {
+
+// The level's widgets make textures: a context must be current.
+bool makeContext()
+{
+    static std::vector<unsigned char> buffer(64 * 64 * 4);
+    static OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
+    return context && OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, 64, 64);
+}
+
+// A level file with `count` obstacles, animated background objects and zone triggers.
+std::string writeLevel(int count)
+{
+    const std::string path = "/tmp/bench_level_" + std::to_string(count) + ".tid";
+    std::ofstream file(path);
+    file << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<tides>\n"
+         << "<level name=\"Banc d'essai\" description=\"Mar\xe9\x65s\" width=\"20000\" height=\"768\""
+            " timer=\"120000\">\n<resources>\n";
+    for (int i = 0; i < 20; ++i)
+        file << "<bitmap id=\"b" << i << "\" resource=\"./res/img/none" << i
+             << ".png\" xRef=\"32\" yRef=\"32\"/>\n";
+    file << "</resources>\n<sea height=\"200\" waveAmplitude=\"5\" waveSpeed=\"0.03\">"
+            "<lineColor red=\"0.1\" green=\"0.4\" blue=\"0.5\"/></sea>\n"
+            "<heroBoat x=\"300\" y=\"250\"/>\n<background>\n";
+    for (int i = 0; i < count; ++i)
+        file << "<gameObject x=\"" << i * 10 << "\" y=\"300\"><graphic depth=\"-0.5\">"
+             << "<animation bitmapId=\"b" << i % 20 << "\" width=\"64\" height=\"64\" fps=\"12\">"
+             << "<frame index=\"0\"/><frame index=\"1\"/><frame index=\"2\"/></animation>"
+             << "</graphic><floatMovement weight=\"0.3\" volume=\"0.5\" floatDepth=\"0\""
+                " maxDepth=\"30\" maxAngle=\"70\"/></gameObject>\n";
+    file << "</background>\n<actors>\n";
+    for (int i = 0; i < count; ++i)
+        file << "<obstacle x=\"" << i * 100 << "\" y=\"180\" bounceRatio=\"0.5\" id=\"o" << i
+             << "\"><point x=\"-20\" y=\"0\"/><point x=\"20\" y=\"0\"/><point x=\"0\" y=\"40\"/>"
+             << "<graphic><image bitmapId=\"b" << i % 20 << "\"/></graphic></obstacle>\n";
+    file << "</actors>\n<triggers>\n";
+    for (int i = 0; i < count; ++i)
+        file << "<trigger type=\"TidalTrigger\" id=\"t" << i << "\" nextTriggerId=\"t" << i + 1
+             << "\"><point x=\"0\" y=\"0\"/><point x=\"10\" y=\"0\"/><point x=\"10\" y=\"10\"/>"
+             << "<property name=\"multiTrigger\" value=\"false\"/></trigger>\n";
+    file << "</triggers>\n</level>\n</tides>\n";
+    return path;
+}
+
+// Reading a whole level file into the world, then freeing it as the play screen's leave does.
+void BM_LoadLevel(benchmark::State& state)
+{
+    if (!makeContext()) {
+        state.SkipWithError("no off-screen GL context");
+        return;
+    }
+    const std::string path = writeLevel(int(state.range(0)));
+    for (auto _ : state) {
+        XmlLoader::load(path);
+        benchmark::DoNotOptimize(Level::getInstance()->getActors().size());
+        state.PauseTiming();
+        Level::destroy();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadLevel)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// What the menu reads of every level file it lists.
+void BM_ReadLevelInfo(benchmark::State& state)
+{
+    const std::string path = writeLevel(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XmlLoader::readLevelInfo(path));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadLevelInfo)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

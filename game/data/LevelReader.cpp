@@ -1,0 +1,238 @@
+// The level file: fills the Level world with what a "level" element describes.
+#include <functional>
+#include <iostream>
+#include <map>
+
+#include "engine/graphics/Graphic.h"
+#include "engine/graphics/Shape.h"
+#include "game/data/XmlLoader.h"
+#include "game/triggers/ChainTrigger.h"
+#include "game/triggers/TidalTrigger.h"
+#include "game/world/Essence.h"
+#include "game/world/FloatMovement.h"
+#include "game/world/HeroBoat.h"
+#include "game/world/Level.h"
+#include "game/world/Obstacle.h"
+#include "game/world/PirateBoat.h"
+#include "game/world/Sea.h"
+#include "game/world/Timer.h"
+
+namespace {
+
+using Element = XmlLoader::Element;
+
+// Colour children of an element, each passed to the setter that its name selects.
+void readColors(const Element& e, const std::function<void(const Color&)>& line,
+                const std::function<void(const Color&)>& fill)
+{
+    XmlLoader::forEachChild(e, [&](const Element& child, const std::string& name) {
+        if (name == "lineColor")
+            line(XmlLoader::readColor(child));
+        else if (name == "fillColor")
+            fill(XmlLoader::readColor(child));
+    });
+}
+
+void readSky(const Element& e)
+{
+    XmlLoader::forEachChild(e, [](const Element& child, const std::string& name) {
+        if (name == "fillColor")
+            Level::getInstance()->setBackgroundColor(XmlLoader::readColor(child));
+    });
+}
+
+void readSea(const Element& e)
+{
+    Sea* sea = Level::getInstance()->getSea();
+    sea->setSeaLevel(XmlLoader::real(e, "height"));
+    sea->setSwellAmplitude(XmlLoader::real(e, "waveAmplitude"));
+    sea->setSwellSpeed(XmlLoader::real(e, "waveSpeed"));
+    readColors(e, [sea](const Color& c) { sea->setLineColor(c); },
+               [sea](const Color& c) { sea->setFillColor(c); });
+}
+
+void readHeroBoat(const Element& e)
+{
+    HeroBoat* boat = Level::getInstance()->getHeroBoat();
+    boat->setPosition(XmlLoader::readPoint(e));
+    readColors(e, [boat](const Color& c) { boat->setLineColor(c); },
+               [boat](const Color& c) { boat->setFillColor(c); });
+    XmlLoader::forEachChild(e, [boat](const Element& child, const std::string& name) {
+        if (name == "floatMovement")
+            boat->setMovement(XmlLoader::readFloatMovement(child));
+    });
+}
+
+void readBackground(const Element& e)
+{
+    Level* level = Level::getInstance();
+    TidalGameObject* background = level->getBackground();
+    XmlLoader::forEachChild(e, [level, background](const Element& child, const std::string& name) {
+        if (name == "image")
+            XmlLoader::readImage(child, level->getPictures(), *background->getGraphic());
+        else if (name == "animation")
+            background->getGraphic()->addPicture(XmlLoader::readAnimation(child, level->getPictures()));
+        else if (name == "gameObject")
+            background->addChild(XmlLoader::readGameObject(child, level->getPictures()));
+    });
+}
+
+TidalGameObject* readPirate(const Element& e)
+{
+    auto* pirate = new PirateBoat();
+    pirate->setPosition(XmlLoader::readPoint(e));
+    std::string id;
+    XmlLoader::textIfGiven(e, "id", id);
+    pirate->setId(id);
+    XmlLoader::forEachChild(e, [pirate](const Element& child, const std::string& name) {
+        if (name == "floatMovement")
+            pirate->setMovement(XmlLoader::readFloatMovement(child));
+    });
+    return pirate;
+}
+
+// The element mask of each essence type name: earth 1, water 2, air 4.
+const std::map<std::string, int> essenceMasks = {
+    {"earth", 1}, {"water", 2}, {"air", 4}, {"earth_water", 3}, {"water_air", 6}, {"air_earth", 5},
+};
+
+TidalGameObject* readEssence(const Element& e)
+{
+    const std::string type = XmlLoader::text(e, "type");
+    const auto mask = essenceMasks.find(type);
+    if (mask == essenceMasks.end()) {
+        std::cout << "Essence of unknown type \"" << type << "\" left out of the level" << std::endl;
+        return nullptr;
+    }
+    auto* essence = new Essence(mask->second);
+    essence->setPosition(XmlLoader::readPoint(e));
+    std::string id;
+    XmlLoader::textIfGiven(e, "id", id);
+    essence->setId(id);
+    return essence;
+}
+
+TidalGameObject* readActor(const Element& e, const std::string& name)
+{
+    if (name == "obstacle")
+        return XmlLoader::readObstacle(e, Level::getInstance()->getPictures());
+    if (name == "pirate")
+        return readPirate(e);
+    if (name == "essence")
+        return readEssence(e);
+    return nullptr;
+}
+
+void readActors(const Element& e)
+{
+    Level* level = Level::getInstance();
+    XmlLoader::forEachChild(e, [level](const Element& child, const std::string& name) {
+        TidalGameObject* actor = readActor(child, name);
+        if (!actor)
+            return;
+        level->getActors().push_back(actor);
+        if (!actor->getId().empty())
+            level->getActorsById()[actor->getId()] = actor;
+    });
+}
+
+void readTriggers(const Element& e)
+{
+    Level* level = Level::getInstance();
+    XmlLoader::forEachChild(e, [level](const Element& child, const std::string& name) {
+        if (name != "trigger")
+            return;
+        TidalTrigger* trigger = XmlLoader::readTrigger(child);
+        level->getTriggers().push_back(trigger);
+        if (!trigger->getId().empty())
+            level->getTriggersById()[trigger->getId()] = trigger;
+    });
+}
+
+void readSection(const Element& child, const std::string& name)
+{
+    Level* level = Level::getInstance();
+    if (name == "resources")
+        level->setPictures(XmlLoader::readResources(child));
+    else if (name == "sky")
+        readSky(child);
+    else if (name == "sea")
+        readSea(child);
+    else if (name == "heroBoat")
+        readHeroBoat(child);
+    else if (name == "background")
+        readBackground(child);
+    else if (name == "actors")
+        readActors(child);
+    else if (name == "triggers")
+        readTriggers(child);
+}
+
+}  // namespace
+
+void XmlLoader::readLevel(const Element& e)
+{
+    Level* level = Level::getInstance();
+    level->setWidth(real(e, "width"));
+    level->setHeight(real(e, "height"));
+    level->getTimer()->setDuration(integer(e, "timer"));
+    forEachChild(e, readSection);
+}
+
+Obstacle* XmlLoader::readObstacle(const Element& e, BitmapTable table)
+{
+    auto* obstacle = new Obstacle(false, 0);
+    obstacle->setPosition(readPoint(e));
+    obstacle->setBounceRatio(real(e, "bounceRatio"));
+    obstacle->setId(text(e, "id"));
+    Polygon outline;
+    forEachChild(e, [obstacle, &outline, &table](const Element& child, const std::string& name) {
+        if (name == "point")
+            outline.addVertex(readPoint(child));
+        else if (name == "graphic")
+            obstacle->setGraphic(readGraphic(child, table));
+        else if (name == "gameObject")
+            obstacle->addChild(readGameObject(child, table));
+        else if (name == "floatMovement")
+            obstacle->setMovement(readFloatMovement(child));
+    });
+    obstacle->setOutline(outline);
+    return obstacle;
+}
+
+TidalTrigger* XmlLoader::makeTrigger(const std::string& type, std::string& typeName)
+{
+    using Maker = std::function<TidalTrigger*()>;
+    static const std::map<std::string, Maker> classes = {
+        {"ChainTrigger", [] { return new ChainTrigger(); }},
+    };
+    const auto found = classes.find(type);
+    if (found == classes.end()) {
+        typeName = "TidalTrigger";
+        return new TidalTrigger();
+    }
+    typeName = type;
+    return found->second();
+}
+
+TidalTrigger* XmlLoader::readTrigger(const Element& e)
+{
+    std::string typeName;
+    TidalTrigger* trigger = makeTrigger(text(e, "type"), typeName);
+    trigger->setType(typeName);
+    trigger->setId(text(e, "id"));
+    trigger->setNextTriggerId(text(e, "nextTriggerId"));
+    Polygon zone;
+    TriggerProperties properties;
+    forEachChild(e, [&zone, &properties](const Element& child, const std::string& name) {
+        if (name == "point")
+            zone.addVertex(readPoint(child));
+        else if (name == "property")
+            properties[text(child, "name")] = text(child, "value");
+    });
+    trigger->setProperties(properties);
+    if (flag(e, "autoTrigger"))
+        Level::getInstance()->addAutoTrigger(trigger->getId());
+    trigger->setZone(zone);
+    return trigger;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/graphics/Graphic.h"
+#include "engine/graphics/Shape.h"
+
+#include "game/world/TidalGameObject.h"
+
+using TriggerProperties = std::map<std::string, std::string>;
+
+// A scripted event of a level: waits to be fired, does its one thing (execute), then fires
+// the trigger named as its successor. The base type does nothing of its own: it relays, or
+// waits in its zone for the hero boat.
+class TidalTrigger : public TidalGameObject {
+public:
+    TidalTrigger() = default;
+    void update(uint32_t ticks) override;
+    void onCollision(GameObject* other, Position p1, Position p2, Position p3, Position p4) override;
+    std::string getClassName() const override { return "TidalTrigger"; }
+    virtual void setProperties(const TriggerProperties& table);
+    virtual void fire();
+    virtual void execute() {}
+
+    bool hasZone() const { return zone; }
+    void setHasZone(bool flag) { zone = flag; }
+    bool getActivity() const { return activity; }
+    void setActivity(bool flag) { activity = flag; }
+    bool isTriggered() const { return triggered; }
+    bool isMultiTrigger() const { return multiTrigger; }
+    const std::string& getNextTriggerId() const { return nextTriggerId; }
+    void setNextTriggerId(const std::string& id) { nextTriggerId = id; }
+    const std::string& getType() const { return type; }
+    void setType(const std::string& t) { type = t; }
+    // Makes the polygon the trigger's contact outline. With three points or more it is a
+    // zone: the trigger is placed at the origin and given an empty graphic; with fewer the
+    // trigger can only be fired by others.
+    void setZone(const Polygon& polygon);
+    // A property's value; the empty text when it was not given.
+    std::string getProperty(const std::string& name) const;
+    const TriggerProperties& getProperties() const { return properties; }
+
+    // Fires the level's trigger of that id, or says on the console that there is none.
+    static void fireById(const std::string& id);
+    // How deep triggers may fire each other within one call before the chain is cut.
+    static constexpr int maxFiringDepth = 256;
+
+protected:
+    TriggerProperties properties;
+    bool zone = false;
+    bool multiTrigger = false;
+    bool triggered = false;
+    std::string nextTriggerId;
+    std::string type;
+    bool activity = false;
+
+private:
+    std::unique_ptr<Shape> zoneShape;
+    std::unique_ptr<Graphic> zoneGraphic;
+};
