@@ -1,7 +1,6 @@
 #include "engine/sound/audio/Mixer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "engine/sound/audio/Sound.h"
@@ -15,6 +14,52 @@ void gains(const Voice& voice, float& left, float& right)
 {
     left = voice.volume * (voice.pan > 0 ? 1 - voice.pan : 1);
     right = voice.volume * (voice.pan < 0 ? 1 + voice.pan : 1);
+}
+
+constexpr double fixedOne = 4294967296.0; // cursors run in 32.32 fixed point while mixing
+
+// The cursor's fraction as a float in [0, 1), built from its top 23 bits: an integer to float
+// conversion here would chain every frame to the one before it.
+float fractionOf(uint64_t cursor)
+{
+    const uint32_t bits = 0x3f800000u | (static_cast<uint32_t>(cursor) >> 9);
+    float one = 0;
+    std::memcpy(&one, &bits, sizeof one);
+    return one - 1.0f;
+}
+
+// Adds `count` frames of one voice, interpolating linearly between neighbouring frames; the
+// sound's guard frame makes the frame after the last one always readable. Resampling goes
+// through a small stereo block so that the gains are applied four samples at a time.
+template <int Channels>
+uint64_t addFrames(const float* pcm, uint64_t cursor, uint64_t step, float left, float right, float* stereo,
+                   std::size_t count)
+{
+    constexpr std::size_t block = 256;
+    float resampled[2 * block];
+    for (std::size_t start = 0; start < count; start += block) {
+        const std::size_t n = std::min(block, count - start);
+        for (std::size_t f = 0; f < n; ++f) {
+            const float* a = pcm + (cursor >> 32) * Channels;
+            const float t = fractionOf(cursor);
+            resampled[2 * f] = a[0] + t * (a[Channels] - a[0]);
+            resampled[2 * f + 1] = Channels == 1 ? resampled[2 * f] : a[1] + t * (a[Channels + 1] - a[1]);
+            cursor += step;
+        }
+        float* out = stereo + 2 * start;
+        std::size_t i = 0;
+        for (; i + 4 <= 2 * n; i += 4) {
+            out[i] += left * resampled[i];
+            out[i + 1] += right * resampled[i + 1];
+            out[i + 2] += left * resampled[i + 2];
+            out[i + 3] += right * resampled[i + 3];
+        }
+        for (; i < 2 * n; i += 2) {
+            out[i] += left * resampled[i];
+            out[i + 1] += right * resampled[i + 1];
+        }
+    }
+    return cursor;
 }
 
 } // namespace
@@ -65,62 +110,13 @@ void Mixer::mix(float* stereo, std::size_t frames)
             mixVoice(voice, stereo, frames);
 }
 
-namespace {
-
-constexpr double fixedOne = 4294967296.0; // cursors run in 32.32 fixed point while mixing
-
-// The cursor's fraction as a float in [0, 1), built from its top 23 bits: an integer to float
-// conversion here would chain every frame to the one before it.
-float fractionOf(uint64_t cursor)
-{
-    const uint32_t bits = 0x3f800000u | (static_cast<uint32_t>(cursor) >> 9);
-    float one = 0;
-    std::memcpy(&one, &bits, sizeof one);
-    return one - 1.0f;
-}
-
-// Adds `count` frames of one voice, interpolating linearly between neighbouring frames; the
-// sound's guard frame makes the frame after the last one always readable. Resampling goes
-// through a small stereo block so that the gains are applied four samples at a time.
-template <int Channels>
-uint64_t addFrames(const float* pcm, uint64_t cursor, uint64_t step, float left, float right, float* stereo,
-                   std::size_t count)
-{
-    constexpr std::size_t block = 256;
-    float resampled[2 * block];
-    for (std::size_t start = 0; start < count; start += block) {
-        const std::size_t n = std::min(block, count - start);
-        for (std::size_t f = 0; f < n; ++f) {
-            const float* a = pcm + (cursor >> 32) * Channels;
-            const float t = fractionOf(cursor);
-            resampled[2 * f] = a[0] + t * (a[Channels] - a[0]);
-            resampled[2 * f + 1] = Channels == 1 ? resampled[2 * f] : a[1] + t * (a[Channels + 1] - a[1]);
-            cursor += step;
-        }
-        float* out = stereo + 2 * start;
-        std::size_t i = 0;
-        for (; i + 4 <= 2 * n; i += 4) {
-            out[i] += left * resampled[i];
-            out[i + 1] += right * resampled[i + 1];
-            out[i + 2] += left * resampled[i + 2];
-            out[i + 3] += right * resampled[i + 3];
-        }
-        for (; i < 2 * n; i += 2) {
-            out[i] += left * resampled[i];
-            out[i + 1] += right * resampled[i + 1];
-        }
-    }
-    return cursor;
-}
-
-} // namespace
-
 void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)
 {
     const Sound& sound = *voice.sound;
     const uint64_t end = static_cast<uint64_t>(sound.getFrames()) << 32;
     // Past 1024 frames a frame the sound is noise anyway; the cap keeps the arithmetic in range.
-    const uint64_t step = static_cast<uint64_t>(std::min(static_cast<double>(voice.frequency) / sampleRate, 1024.0) * fixedOne);
+    const double rate = std::min(static_cast<double>(voice.frequency) / sampleRate, 1024.0);
+    const uint64_t step = static_cast<uint64_t>(rate * fixedOne);
     float left = 0, right = 0;
     gains(voice, left, right);
     uint64_t cursor = static_cast<uint64_t>(voice.cursor * fixedOne);
@@ -129,9 +125,13 @@ void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)
         // Frames until the cursor reaches the end of the sound.
         const uint64_t untilEnd = step == 0 ? frames : (end - cursor + step - 1) / step;
         const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(frames - done, untilEnd));
-        cursor = sound.getChannels() == 1
-                     ? addFrames<1>(sound.data(), cursor, step, left, right, stereo + 2 * done, count)
-                     : addFrames<2>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
+        // A silent voice (the microphone's buffer always is) only moves its cursor.
+        if (left == 0 && right == 0)
+            cursor += step * count;
+        else if (sound.getChannels() == 1)
+            cursor = addFrames<1>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
+        else
+            cursor = addFrames<2>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
         done += count;
         if (cursor >= end && sound.isLooping())
             cursor %= end;

@@ -1,4 +1,5 @@
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <portaudio.h>
 
 #include <cstdio>
@@ -12,6 +13,20 @@ namespace {
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...)
 {
+}
+
+void quietJack(const char*)
+{
+}
+
+// PortAudio brings the JACK client library in with it, and that library reports a missing
+// JACK server at length on stderr. It is reached by name so that we need no JACK headers.
+void silenceJack()
+{
+    using Report = void (*)(void (*)(const char*));
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+        if (void* found = dlsym(RTLD_DEFAULT, name))
+            reinterpret_cast<Report>(found)(quietJack);
 }
 
 class PortAudioDevice : public Device {
@@ -43,6 +58,7 @@ bool startPortAudio()
     static const bool started = [] {
         // ALSA writes a screenful of probing noise when there is no card; our own line says enough.
         snd_lib_error_set_handler(quietAlsa);
+        silenceJack();
         return Pa_Initialize() == paNoError;
     }();
     return started;

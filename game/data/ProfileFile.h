@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include "game/data/UserProfile.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+XERCES_CPP_NAMESPACE_END
+
+// The player profile file: the one file the game writes. Every write goes to a temporary
+// file in the same folder that is then renamed over the old one, so a crash or a full disk
+// leaves the stored players as they were.
+class ProfileFile {
+public:
+    static constexpr const char* path = "./res/dat/userData.tid";
+
+    // Moves the written temporary file over the real one; true on success.
+    using Commit = std::function<bool(const std::string& from, const std::string& to)>;
+    static bool rename(const std::string& from, const std::string& to);
+
+    // Creates the file with an empty player list when there is none, so that a new player
+    // always has somewhere to go. False when it is missing and could not be made.
+    static bool ensureExists(const std::string& file, const Commit& commit = rename);
+    // Appends the player to every "userData" element of the file. A file that exists but
+    // does not parse may still hold players: it is left untouched. True when stored.
+    static bool append(const std::string& file, const UserProfile& profile,
+                       const Commit& commit = rename);
+
+    // The stored players, the file being created first when there is none. A file that
+    // does not parse gives an empty list, with a console line, and is left as it is.
+    static std::shared_ptr<UserProfileList> load(const std::string& file = path);
+
+    // The "%4f" text the file keeps a loudest value in.
+    static std::string formatLoudest(float loudest);
+
+private:
+    static bool writeAtomically(const std::string& file, const std::string& bytes,
+                                const Commit& commit);
+    static bool serialise(XERCES_CPP_NAMESPACE::DOMDocument& document, std::string& bytes);
+};

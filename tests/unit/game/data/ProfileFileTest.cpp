@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/data/ProfileFile.h"
+#include "game/data/UserProfile.h"
+#include "game/data/XmlLoader.h"
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+const char* const emptyPlayers =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<tides>\n  <userData/>\n</tides>\n";
+
+struct ProfileFileTest : ::testing::Test {
+    std::string folder;
+    std::string file;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tides-profiles-XXXXXX";
+        folder = mkdtemp(pattern);
+        file = folder + "/userData.tid";
+    }
+    void TearDown() override
+    {
+        std::remove(file.c_str());
+        std::remove((file + ".tmp").c_str());
+        rmdir(folder.c_str());
+    }
+
+    std::shared_ptr<UserProfileList> players() const
+    {
+        return XmlLoader::loadAs<UserProfileList>(file);
+    }
+};
+
+} // namespace
+
+TEST(ProfileFormat, LoudestKeepsSixDecimals)
+{
+    struct Case { float loudest; const char* text; };
+    for (const Case& c : {Case{0.25f, "0.250000"}, Case{12.5f, "12.500000"}, Case{0.5f, "0.500000"},
+                          Case{0, "0.000000"}})
+        EXPECT_EQ(ProfileFile::formatLoudest(c.loudest), c.text) << c.loudest;
+}
+
+TEST_F(ProfileFileTest, AnEmptyListGainsOnePlayerThatReadsBack)
+{
+    writeFile(file, emptyPlayers);
+    ASSERT_TRUE(ProfileFile::append(file, UserProfile("Zo\xE9", -3, 412, 0.25f)));
+
+    const std::string written = readFile(file);
+    EXPECT_NE(written.find("name=\"Zo\xE9\""), std::string::npos) << written;
+    EXPECT_NE(written.find("lowest=\"-3\""), std::string::npos);
+    EXPECT_NE(written.find("highest=\"412\""), std::string::npos);
+    EXPECT_NE(written.find("loudest=\"0.250000\""), std::string::npos);
+    EXPECT_EQ(written.rfind("<?xml", 0), 0u) << "the declaration comes first";
+    EXPECT_NE(written.find("ISO-8859-1"), std::string::npos) << "the declared encoding is kept";
+
+    auto list = players();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    const UserProfile& p = list->front();
+    EXPECT_EQ(p.name, "Zo\xE9");
+    EXPECT_EQ(p.lowest, -3);
+    EXPECT_EQ(p.highest, 412);
+    EXPECT_FLOAT_EQ(p.loudest, 0.25f);
+    EXPECT_FALSE(exists(file + ".tmp"));
+}
+
+TEST_F(ProfileFileTest, PlayersPileUpInOrderWithoutBlankLines)
+{
+    writeFile(file, emptyPlayers);
+    ProfileFile::append(file, UserProfile("Ana", 10, 300, 12.5f));
+    ProfileFile::append(file, UserProfile("Ana", 12, 310, 2));
+    ProfileFile::append(file, UserProfile("Bob", 20, 200, 1));
+
+    auto list = players();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 3u);
+    auto it = list->begin();
+    EXPECT_EQ(it->name, "Ana");
+    EXPECT_FLOAT_EQ(it->loudest, 12.5f);
+    EXPECT_EQ((++it)->name, "Ana") << "the same name is stored twice";
+    EXPECT_EQ(it->lowest, 12);
+    EXPECT_EQ((++it)->name, "Bob");
+
+    // Writing again what was read must not add indentation at each pass.
+    const std::string text = readFile(file);
+    std::istringstream lines(text);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_NE(line.find_first_not_of(" \t\r"), std::string::npos) << "blank line " << count;
+    }
+    EXPECT_LE(count, 8) << text;
+}
+
+TEST_F(ProfileFileTest, EveryUserDataElementGetsThePlayer)
+{
+    writeFile(file, "<?xml version=\"1.0\"?>\n<tides><userData/><other/><userData>"
+                    "<user name=\"Old\" lowest=\"1\" highest=\"2\" loudest=\"3\"/></userData></tides>");
+    ProfileFile::append(file, UserProfile("New", 5, 6, 0.5f));
+    auto list = players();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u) << "the last userData is what the load returns";
+    EXPECT_EQ(list->front().name, "Old");
+    EXPECT_EQ(list->back().name, "New");
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("name=\"New\""), text.rfind("name=\"New\"")) << text;
+    EXPECT_NE(text.find("UTF-8"), std::string::npos) << "a file that declares none is UTF-8";
+}
+
+TEST_F(ProfileFileTest, AMissingFileIsCreatedSoThePlayerIsKept)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(ProfileFile::append(file, UserProfile("First", 1, 2, 3)));
+    testing::internal::GetCapturedStdout();
+    auto list = players();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().name, "First");
+
+    std::remove(file.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(ProfileFile::ensureExists(file));
+    testing::internal::GetCapturedStdout();
+    list = players();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->empty());
+}
+
+TEST_F(ProfileFileTest, AFileThatDoesNotParseIsNeverOverwritten)
+{
+    const std::string broken = "<tides><userData><user name=\"Kept\" lowest=\"1\"</userData>";
+    writeFile(file, broken);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ProfileFile::append(file, UserProfile("Lost", 1, 2, 3)));
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readFile(file), broken);
+    EXPECT_NE(console.find("\"Lost\" could not be stored"), std::string::npos) << console;
+    EXPECT_FALSE(exists(file + ".tmp"));
+}
+
+TEST_F(ProfileFileTest, AFailureBeforeTheRenameLeavesTheOldFileWhole)
+{
+    writeFile(file, emptyPlayers);
+    ProfileFile::append(file, UserProfile("Kept", 1, 2, 3));
+    const std::string before = readFile(file);
+
+    std::string written;
+    const auto crash = [&](const std::string& from, const std::string&) {
+        written = readFile(from);
+        return false;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ProfileFile::append(file, UserProfile("Lost", 4, 5, 6), crash));
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(written.find("Lost"), std::string::npos) << "the new file was complete";
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_NE(console.find("not be stored"), std::string::npos) << console;
+}
+
+TEST_F(ProfileFileTest, MissingAttributesReadAsEmptyAndZero)
+{
+    writeFile(file, "<tides><userData><user/><note/><user name=\"B\" loudest=\"2.5\"/></userData></tides>");
+    auto list = players();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ(list->front().name, "");
+    EXPECT_EQ(list->front().lowest, 0);
+    EXPECT_EQ(list->front().highest, 0);
+    EXPECT_EQ(list->front().loudest, 0);
+    EXPECT_FLOAT_EQ(list->back().loudest, 2.5f);
+}
+
+TEST_F(ProfileFileTest, LoadingABrokenFileGivesNoPlayersAndKeepsIt)
+{
+    writeFile(file, "<tides><userData>");
+    testing::internal::CaptureStdout();
+    auto list = ProfileFile::load(file);
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->empty());
+    EXPECT_EQ(readFile(file), "<tides><userData>");
+    EXPECT_NE(console.find(file), std::string::npos);
+}
