@@ -245,16 +245,15 @@ sing() {
 # --- The profile file ----------------------------------------------------------------------
 
 # profile_users FILE: one line per stored player, "name lowest highest loudest"; fails when
-# the file does not parse.
+# the file does not parse. (Four queries for the whole file: files of hundreds of players.)
 profile_users() {
   xmllint --noout "$1" 2>/dev/null || return 1
-  local n i a
-  n=$(xmllint --xpath 'count(/*/userData/user)' "$1")
-  for ((i = 1; i <= n; i++)); do
-    local line=()
-    for a in name lowest highest loudest; do
-      line+=("$(xmllint --xpath "string(/*/userData/user[$i]/@$a)" "$1")")
-    done
-    echo "${line[*]}"
+  local a columns=()
+  for a in name lowest highest loudest; do
+    columns+=("$(xmllint --xpath "/*/userData/user/@$a" "$1" 2>/dev/null |
+      grep -o "$a=\"[^\"]*\"" | sed "s/^$a=\"//; s/\"\$//")")
   done
+  [ -n "${columns[0]}" ] || return 0
+  paste -d' ' <(echo "${columns[0]}") <(echo "${columns[1]}") <(echo "${columns[2]}") \
+    <(echo "${columns[3]}")
 }
