@@ -72,6 +72,24 @@ void BM_SeaUpdateRasterised(benchmark::State& state)
 }
 BENCHMARK(BM_SeaUpdateRasterised)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
 
+// The sea's own arithmetic without the GL driver: the 257 surface points of one drawing.
+void BM_SeaSurfacePoints(benchmark::State& state)
+{
+    if (!makeContext()) {
+        state.SkipWithError("no off-screen GL context");
+        return;
+    }
+    Sea sea(1024, 40, 256);
+    seaWithWaves(sea, int(state.range(0)));
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i <= 256; ++i)
+            sum += sea.getPointAt(i / 256.0).y;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SeaSurfacePoints)->Arg(0)->Arg(5)->Arg(20)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

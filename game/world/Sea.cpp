@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/core/GameManager.h"
+#include "engine/graphics/Graphic.h"
 #include "game/world/CubicSpline.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/graphics/Graphic.h"
 #include "game/world/Wave.h"
+
+class Graphic;
 
 // The surface everything floats on: a slow swell through points spaced along the level,
 // the calm sea height, and the voice waves on top. Each frame it is sampled across the view

@@ -33,20 +33,24 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on the first free display and exports DISPLAY.
+# Starts a private Xvfb and exports DISPLAY. Xvfb picks a free display itself (-displayfd),
+# so parallel tests never share or steal one another's server.
 start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    local pid=$!
-    E2E_PIDS+=("$pid")
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
+  local numfile
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  local pid=$!
+  E2E_PIDS+=("$pid")
+  for _ in $(seq 100); do
+    if [ -s "$numfile" ]; then
+      export DISPLAY=":$(head -n 1 "$numfile")"
+      rm -f "$numfile"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$numfile"
   fail "no X display could be started"
 }
 

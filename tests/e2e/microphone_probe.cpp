@@ -1,11 +1,13 @@
 // Listens like the play screen does and prints each frame's reading, so that a script can
 // check what the real input path hears: "bin N magnitude M", for `frames` frames (argv[1]).
+// With a sound file (argv[2]) it also plays that sound, looping, while it listens.
 #include <SDL/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/GameManager.h"
+#include "engine/sound/PitchedSound.h"
 #include "engine/sound/audio/System.h"
 #include "game/voice/Microphone.h"
 
@@ -17,6 +19,9 @@ int main(int argc, char** argv)
     GameManager::getInstance()->init(0, 0, 320, 240, 32, 30, 0, "probe");
     audio::System* system = GameManager::getSoundSystem();
     std::printf("device %s\n", system->getDeviceName());
+    PitchedSound sound(argc > 2 ? argv[2] : "", true);
+    if (argc > 2)
+        sound.play();
     Microphone microphone;
     microphone.recordStart(100);
     for (int frame = 0; frame < frames; ++frame) {

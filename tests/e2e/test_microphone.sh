@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The microphone through the real input path: a private PulseAudio server whose null sink
 # plays a generated tone, ALSA's default device reaching it, PortAudio capturing its monitor.
-# Then the same tone through the WAV microphone seam. Both must read bin 150 for 440 Hz.
+# Then the program's own output heard back, and the tone through the WAV microphone seam.
 source "$(dirname "$0")/lib.sh"
 probe="$(dirname "$1")/tests/microphone_probe"
 [ -x "$probe" ] || fail "no microphone probe beside $1"
@@ -13,12 +13,11 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 unset PULSE_SERVER TIDES_MIC_WAV
 sox -n -r 48000 -c 1 -b 16 "$work/tone.wav" synth 30 sine 440 vol 0.5
 
-# Bin 150 in the last second of readings, and nothing else there.
-expect_tone() {
-  local log=$1
+# expect_bin LOG BIN WHAT: BIN in the last second of readings, and nothing else there.
+expect_bin() {
   local last
-  last=$(grep '^bin ' "$log" | tail -n 30 | awk '{print $2}' | sort -u | tr '\n' ' ')
-  [ "$last" = "150 " ] || fail "$2: the last readings were bins $last(see $log)"
+  last=$(grep '^bin ' "$1" | tail -n 30 | awk '{print $2}' | sort -u | tr '\n' ' ')
+  [ "$last" = "$2 " ] || fail "$3: the last readings were bins $last(see $1)"
 }
 
 pulseaudio --daemonize=no --exit-idle-time=-1 -n \
@@ -32,17 +31,26 @@ done
 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start (see $ARTIFACTS/pulseaudio.log)"
 
 paplay --device=vsink --latency-msec=20 "$work/tone.wav" &
-E2E_PIDS+=("$!")
+player=$!
+E2E_PIDS+=("$player")
 sleep 0.5
 
 log="$ARTIFACTS/microphone-device.log"
 env -u TIDES_AUDIO "$probe" 120 >"$log" 2>&1 || fail "the probe failed (see $log)"
 grep -q '^device PortAudio$' "$log" || fail "the sound card path did not open (see $log)"
 grep -q 'no input device' "$log" && fail "no input device (see $log)"
-expect_tone "$log" "sound card"
+expect_bin "$log" 150 "sound card"
+
+# The game's own output reaches the sink too: a 660 Hz sound it plays, heard back, is bin 225.
+kill "$player"
+wait "$player" 2>/dev/null || true
+sox -n -r 44100 -c 2 -b 16 "$work/played.wav" synth 1 sine 660 vol 0.5
+log="$ARTIFACTS/microphone-loopback.log"
+env -u TIDES_AUDIO "$probe" 120 "$work/played.wav" >"$log" 2>&1 || fail "the probe failed (see $log)"
+expect_bin "$log" 225 "the game's own sound"
 
 log="$ARTIFACTS/microphone-wav.log"
 TIDES_AUDIO=null TIDES_MIC_WAV="$work/tone.wav" "$probe" 45 >"$log" 2>&1 || fail "the probe failed (see $log)"
 grep -qF "the microphone hears \"$work/tone.wav\"" "$log" || fail "the WAV microphone was not used (see $log)"
-expect_tone "$log" "WAV microphone"
+expect_bin "$log" 150 "WAV microphone"
 echo "microphone test passed"

@@ -163,11 +163,15 @@ void drawBackdrops(const std::string& root) {
     Mood reef{{0.35, 0.75, 0.9}, {0.75, 0.95, 0.95}, {0.95, 0.85, 0.6}, {0.75, 0.6, 0.4}, {0.1, 0.75, 0.75}, {1, 1, 1}, 0.85};
     backdrop(dir + "reef.png", reef, [&](cairo_t* cr) {
         clouds(cr, reef, 5, 100, 300, 3);
-        farLand(cr, reef, 6, 40, 0, 4);
-        for (int i = 0; i < 9; ++i) {
-            double x = W * (i + 0.5) / 9, y = horizon + 40 + 120 * hashUnit(5, i);
-            blobPath(cr, x, y, 50 + 30 * hashUnit(6, i), 14, 0.5, i);
-            fillInked(cr, i % 2 ? Rgb{0.98, 0.55, 0.5} : Rgb{0.95, 0.7, 0.35}, 2.5);
+        // Sandy islets along the horizon, each with a palm or two.
+        for (int i = 0; i < 6; ++i) {
+            double x = W * (i + 0.5) / 6 + 60 * (hashUnit(5, i) - 0.5), w = 180 + 120 * hashUnit(6, i);
+            cairo_move_to(cr, x - w / 2, horizon + 3);
+            cairo_curve_to(cr, x - w / 3, horizon - 34, x + w / 3, horizon - 34, x + w / 2, horizon + 3);
+            cairo_close_path(cr);
+            fillInked(cr, reef.far, 3);
+            palmTree(cr, x + 20, horizon - 24, x + 5, horizon - 90, 42);
+            if (i % 2) palmTree(cr, x - 30, horizon - 22, x - 48, horizon - 70, 32);
         }
     });
     Mood pirate{{0.36, 0.3, 0.55}, {0.98, 0.62, 0.42}, {0.3, 0.22, 0.35}, {0.18, 0.12, 0.22}, {0.2, 0.3, 0.5},

@@ -102,11 +102,11 @@ void captain(cairo_t* cr, int c) {
     cairo_rectangle(cr, 40, 78, 36, 6);
     fillInked(cr, palette::ink.lighter(0.2), 1.5);
     // Sabre arm: raised, sweeping back and forth.
-    double hx = 92 + 6 * swing, hy = 34 - 8 * std::cos(ph);
+    double hx = 92 + 6 * swing, hy = 42 - 6 * std::cos(ph);
     limb(cr, 74, 56, 86, 54, hx, hy, 7, coatRed);
     double a = -1.2 + 0.5 * swing;
     cairo_move_to(cr, hx, hy);
-    cairo_line_to(cr, hx + std::cos(a) * 34, hy + std::sin(a) * 34);
+    cairo_line_to(cr, hx + std::cos(a) * 27, hy + std::sin(a) * 27);
     setColor(cr, palette::ink);
     cairo_set_line_width(cr, 5);
     cairo_stroke_preserve(cr);

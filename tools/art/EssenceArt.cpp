@@ -10,7 +10,7 @@ namespace art {
 namespace {
 
 constexpr double C = 50;  // cell centre
-const Rgb airColor{0.78, 0.93, 1.0};
+const Rgb airColor{0.66, 0.94, 0.92};
 const Rgb earthColor{0.45, 0.78, 0.28};
 const Rgb waterColor{0.22, 0.55, 0.95};
 
@@ -182,25 +182,28 @@ void sparkle(cairo_t* cr, double x, double y, double r, double alpha) {
     cairo_curve_to(cr, x, y, x, y, x, y + r);
     cairo_curve_to(cr, x, y, x, y, x - r, y);
     cairo_curve_to(cr, x, y, x, y, x, y - r);
-    setColor(cr, Rgb{1.0, 0.97, 0.7}, alpha);
-    cairo_fill(cr);
+    setColor(cr, Rgb{1.0, 0.84, 0.2}, alpha);
+    cairo_fill_preserve(cr);
+    setColor(cr, palette::ink, alpha * 0.7);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
 }
 
 void burst(cairo_t* cr, int step) {  // step 0..4 for cells 17..21
-    const Rgb gold{1.0, 0.9, 0.45};
+    const Rgb gold{1.0, 0.86, 0.3};
     if (step == 0) {
         bubbleBack(cr, gold, 1.3);
         return;
     }
-    double t = step / 4.0, radius = 34 + 14 * t, alpha = 1 - t * 0.8;
+    double t = step / 4.0, radius = 32 + 16 * t, alpha = 1 - t * 0.6;
+    glow(cr, C, C, radius + 4, gold, 0.5 * (1 - t));
     cairo_arc(cr, C, C, radius, 0, 2 * M_PI);
-    setColor(cr, palette::white, alpha * 0.9);
-    cairo_set_line_width(cr, 6 * (1 - t) + 1);
+    setColor(cr, gold.lighter(0.4), alpha);
+    cairo_set_line_width(cr, 7 * (1 - t) + 1.5);
     cairo_stroke(cr);
-    glow(cr, C, C, radius, gold, 0.35 * (1 - t));
     for (int i = 0; i < 8; ++i) {
-        double a = i * M_PI / 4 + step * 0.2, d = 20 + 26 * t;
-        sparkle(cr, C + std::cos(a) * d, C + std::sin(a) * d, 9 * (1 - t * 0.6), alpha);
+        double a = i * M_PI / 4 + step * 0.2, d = 18 + 28 * t;
+        sparkle(cr, C + std::cos(a) * d, C + std::sin(a) * d, 10 * (1 - t * 0.5), alpha);
     }
 }
 

@@ -30,7 +30,7 @@ constexpr Rgb red{0.88, 0.24, 0.22};
 constexpr Rgb gold{0.98, 0.78, 0.2};
 constexpr Rgb mouthPink{0.96, 0.45, 0.55};
 constexpr Rgb earSkin{1.0, 0.72, 0.5};
-constexpr Rgb godSkin{0.42, 0.72, 0.92};
+constexpr Rgb godSkin{0.32, 0.74, 0.66};
 constexpr Rgb pirateSkin{0.95, 0.74, 0.58};
 constexpr Rgb cloth{0.25, 0.3, 0.55};
 }  // namespace palette
@@ -58,6 +58,9 @@ void shoe(cairo_t* cr, double x, double y, double size, double dir, const Rgb& c
 void glow(cairo_t* cr, double x, double y, double r, const Rgb& c, double alpha);
 // A small glossy highlight.
 void shine(cairo_t* cr, double x, double y, double rx, double ry, double alpha = 0.7);
+
+// A leaning palm tree from its foot to its crown; size sets the fronds.
+void palmTree(cairo_t* cr, double baseX, double baseY, double topX, double topY, double size);
 
 // Deterministic pseudo-random numbers in [0, 1): the same inputs always give the same art.
 double hashUnit(int a, int b = 0, int c = 0);

@@ -9,37 +9,6 @@
 namespace art {
 namespace {
 
-void palmTree(cairo_t* cr, double baseX, double baseY, double topX, double topY, double size) {
-    cairo_move_to(cr, baseX - size * 0.12, baseY);
-    cairo_curve_to(cr, baseX, baseY - 80, topX + 20, topY + 60, topX - size * 0.06, topY);
-    cairo_line_to(cr, topX + size * 0.06, topY);
-    cairo_curve_to(cr, topX + 34, topY + 60, baseX + 14, baseY - 80, baseX + size * 0.12, baseY);
-    cairo_close_path(cr);
-    fillInked(cr, palette::bark, 3);
-    for (int i = 1; i < 8; ++i) {
-        double t = i / 8.0;
-        double x = baseX + (topX - baseX) * t * t, y = baseY + (topY - baseY) * t;
-        cairo_move_to(cr, x - size * 0.1, y);
-        cairo_line_to(cr, x + size * 0.1, y + 3);
-    }
-    setColor(cr, palette::bark.darker(0.35));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    for (int i = 0; i < 6; ++i) {
-        double a = M_PI * (-0.05 - 0.18 * i) + (i > 2 ? -0.3 : 0);
-        double ex = topX + std::cos(a) * size * 0.9, ey = topY + std::sin(a) * size * 0.45 + size * 0.25;
-        cairo_move_to(cr, topX, topY);
-        cairo_curve_to(cr, topX + std::cos(a) * size * 0.4, topY - size * 0.3, ex, ey - size * 0.25, ex, ey);
-        cairo_curve_to(cr, ex - std::cos(a) * size * 0.2, ey - size * 0.05, topX + std::cos(a) * size * 0.3,
-                       topY - size * 0.05, topX, topY);
-        fillInked(cr, palette::leaf.mix(palette::leaf.darker(0.3), i % 2 * 0.6), 2.5);
-    }
-    for (int i = 0; i < 3; ++i) {
-        ellipsePath(cr, topX - 8 + i * 8, topY + 8 + (i % 2) * 4, 7, 7);
-        fillInked(cr, palette::woodDark, 2);
-    }
-}
-
 void island(const std::string& path) {
     Canvas c(420, 480);
     cairo_t* cr = c.context();

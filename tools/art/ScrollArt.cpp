@@ -148,8 +148,8 @@ void drawScrolls(const std::string& root, const std::string& fontRoot) {
         // from a little left of the cursor to the right of the longest line.
         Canvas c(800, 520);
         paper(c.context(), 250, 40, 530, 440, 9);
-        roll(c.context(), 515, 38, 560, 22);
-        roll(c.context(), 515, 482, 560, 22);
+        roll(c.context(), 515, 38, 530, 22);
+        roll(c.context(), 515, 482, 530, 22);
         c.save(root + "/menu_scroll.png");
     }
     credits(root + "/credits.png", fontRoot);

@@ -37,7 +37,8 @@ Samples voice(const Syllable& s, uint32_t seed) {
         if (phase >= 1) phase -= 1;
         double src = saw(phase, step) + 0.08 * breath.next();
         double y = f1.process(src) + 0.6 * f2.process(src) + 0.25 * f3.process(src);
-        double env = std::min(1.0, secs / 0.02) * std::min(1.0, (s.seconds - secs) / 0.05);
+        // Speech falls in loudness across a syllable; the release is long enough not to click.
+        double env = std::min(1.0, secs / 0.02) * std::min(1.0, (s.seconds - secs) / 0.08) * (1 - 0.45 * t);
         if (s.roll > 0) env *= 0.55 + 0.45 * std::cos(2 * M_PI * s.roll * secs);
         out[i] = static_cast<float>(y * env);
     }

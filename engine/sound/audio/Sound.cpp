@@ -73,27 +73,12 @@ void Sound::copyFrames(long long first, std::size_t count, int channel, float* o
             continue;
         }
         const std::size_t run = std::min<std::size_t>(left, static_cast<std::size_t>(length - frame));
-        copyRun(static_cast<std::size_t>(frame), run, channel, out + done);
+        for (std::size_t i = 0; i < run; ++i)
+            out[done + i] = at(static_cast<std::size_t>(frame) + i, channel);
         done += run;
         frame += static_cast<long long>(run);
         if (loop && frame == length)
             frame = 0;
-    }
-}
-
-void Sound::copyRun(std::size_t frame, std::size_t count, int channel, float* out) const
-{
-    const std::size_t stride = static_cast<std::size_t>(channels);
-    const float* in = samples.data() + frame * stride;
-    if (channel >= channels) {
-        std::fill(out, out + count, 0.0f);
-    } else if (channel >= 0 || channels == 1) {
-        const std::size_t c = static_cast<std::size_t>(std::max(channel, 0));
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = in[i * stride + c];
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = 0.5f * (in[2 * i] + in[2 * i + 1]);
     }
 }
 

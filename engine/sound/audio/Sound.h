@@ -45,7 +45,6 @@ public:
 
 private:
     void updateGuard();
-    void copyRun(std::size_t frame, std::size_t count, int channel, float* out) const;
 
     std::vector<float> samples;
     int channels;
