@@ -6,8 +6,8 @@
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/Shape.h"
 #include "game/data/XmlLoader.h"
-#include "game/triggers/ChainTrigger.h"
 #include "game/triggers/TidalTrigger.h"
+#include "game/triggers/TriggerCatalogue.h"
 #include "game/world/Essence.h"
 #include "game/world/FloatMovement.h"
 #include "game/world/HeroBoat.h"
@@ -200,25 +200,10 @@ Obstacle* XmlLoader::readObstacle(const Element& e, BitmapTable table)
     return obstacle;
 }
 
-TidalTrigger* XmlLoader::makeTrigger(const std::string& type, std::string& typeName)
-{
-    using Maker = std::function<TidalTrigger*()>;
-    static const std::map<std::string, Maker> classes = {
-        {"ChainTrigger", [] { return new ChainTrigger(); }},
-    };
-    const auto found = classes.find(type);
-    if (found == classes.end()) {
-        typeName = "TidalTrigger";
-        return new TidalTrigger();
-    }
-    typeName = type;
-    return found->second();
-}
-
 TidalTrigger* XmlLoader::readTrigger(const Element& e)
 {
     std::string typeName;
-    TidalTrigger* trigger = makeTrigger(text(e, "type"), typeName);
+    TidalTrigger* trigger = createTrigger(text(e, "type"), typeName);
     trigger->setType(typeName);
     trigger->setId(text(e, "id"));
     trigger->setNextTriggerId(text(e, "nextTriggerId"));

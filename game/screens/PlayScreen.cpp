@@ -1,0 +1,336 @@
+#include "game/screens/PlayScreen.h"
+
+#include <SDL/SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/GameManager.h"
+#include "engine/motion/Collision.h"
+#include "engine/sound/PitchedSound.h"
+#include "game/data/HudLayout.h"
+#include "game/data/UserProfile.h"
+#include "game/data/XmlLoader.h"
+#include "game/voice/VoiceReading.h"
+#include "game/triggers/TidalTrigger.h"
+#include "game/world/Essence.h"
+#include "game/world/EssenceCombo.h"
+#include "game/world/HeroBoat.h"
+#include "game/world/Level.h"
+#include "game/world/Mouth.h"
+#include "game/world/PirateBoat.h"
+#include "game/world/Score.h"
+#include "game/world/Sea.h"
+#include "game/world/TextGameObject.h"
+#include "game/world/Timer.h"
+
+namespace {
+
+const Color scrollInk(0.105f, 0.274f, 0.482f, 1);
+
+} // namespace
+
+PlayScreen::PlayScreen(const std::string& file, const UserProfile* profile)
+    : lowest(profile ? profile->lowest : 0), highest(profile ? profile->highest : 0),
+      loudest(profile ? profile->loudest : 1), loudThreshold(loudest - 0.30103f),
+      reading(lowest, highest, loudest), levelFile(file),
+      seaSound(std::make_unique<PitchedSound>("./res/snd/sea/sea.wav", true)),
+      scrollPicture("./res/img/small_scroll.png", GraphicProperties(), nullptr, 0),
+      endText("./res/fonts/BUDHAND2.TTF", " ", 30, TextPicture::Solid, scrollInk, 0, 0, Color()),
+      microphonePicture("./res/img/micro.png", GraphicProperties(), nullptr, 0),
+      microphoneGraphic({}, GraphicProperties(), nullptr)
+{
+}
+
+PlayScreen::~PlayScreen()
+{
+    Essence::shutdown();
+}
+
+void PlayScreen::enter()
+{
+    SDL_ShowCursor(0);
+    GameManager::setClearColor(Color(0.5f, 0.7f, 0.85f, 1.0f));
+    microphoneGraphic.addPicture(&microphonePicture);
+    microphoneIcon.setGraphic(&microphoneGraphic);
+    microphoneIcon.setPosition(Position(448, 490));
+    microphoneGraphic.getProperties().setScale(0.5f, 0.5f);
+    microphoneGraphic.getProperties().setDepth(1.0f);
+    hudLayer.addChild(&microphoneIcon);
+    pressedKey = -1;
+    zoomHoldTime = -1;
+
+    Level* level = Level::getInstance();
+    Essence::init(level->getHeroBoat());
+    level->setPlayScreen(this);
+    XmlLoader::load(levelFile);
+    hudLayout = HudLayout::load();
+    level->loadPictures();
+    layOutHud();
+
+    level->getSea()->getGraphic()->getProperties().setDepth(0.9f);
+    level->getSea()->setActive(true, this);
+    level->getHeroBoat()->getGraphic()->getProperties().setDepth(0.8f);
+    level->getHeroBoat()->setActive(true, this);
+    level->getBackground()->getGraphic()->getProperties().setDepth(-1.0f);
+    level->getBackground()->setActive(true, this);
+    for (TidalGameObject* actor : level->getActors())
+        actor->setActive(true, this);
+
+    ended = false;
+    buildEndScroll();
+    microphone.recordStart(100);
+    seaSound->play();
+    level->fireAutoTriggers();
+}
+
+void PlayScreen::layOutHud()
+{
+    Level* level = Level::getInstance();
+    hudLayer.setGraphic(&hudLayout->graphic);
+    hudLayout->graphic.getProperties().setDepth(1.0f);
+    level->getTimer()->setPosition(hudLayout->timerPosition);
+    hudLayer.addChild(level->getTimer());
+    level->getScore()->setPosition(hudLayout->scorePosition);
+    hudLayer.addChild(level->getScore());
+    hudLayer.setActive(true, this);
+    level->getTextGameObject()->setPosition(hudLayout->textPosition);
+    hudLayer.addChild(level->getTextGameObject());
+    hudLayer.addChild(level->getEssenceCombo());
+}
+
+void PlayScreen::buildEndScroll()
+{
+    endScroll.setGraphic(new Graphic({}, GraphicProperties(), nullptr));
+    endScroll.setPosition(Position(512, 384));
+    scrollPicture.getProperties().setReference(256, 128);
+    endScroll.getGraphic()->addPicture(&scrollPicture);
+    endScroll.getGraphic()->addPicture(&endText);
+    hudLayer.addChild(&endScroll);
+}
+
+void PlayScreen::leave()
+{
+    SDL_ShowCursor(1);
+    microphone.recordStop();
+    microphone.stop();
+    Level::destroy();
+    left = true;
+}
+
+void PlayScreen::update()
+{
+    frameUpdate(false, 0, 0);
+}
+
+void PlayScreen::setVoiceInput(bool on)
+{
+    voiceInputOn = on;
+    if (on)
+        microphonePicture.unloadTexture();
+    else
+        microphonePicture.loadTexture();
+}
+
+void PlayScreen::frameUpdate(bool forced, float xRatio, float yRatio)
+{
+    const Rectangle view = GameManager::getInstance()->getViewRectangle();
+    Position at;
+    float amp = 0;
+    aim(forced, xRatio, yRatio, view, at, amp);
+    waves.update(*Level::getInstance()->getSea(), at, amp, GameManager::getFrameRate());
+    zoomCamera(view);
+    keepCameraInLevel();
+    followBoat();
+    Mouth* mouth = Level::getInstance()->getHeroBoat()->getMouth();
+    if (mouth)
+        mouth->setVoiceLevel(amp > loudThreshold ? 2 : (amp > 0.1f ? 1 : 0));
+    registerContacts();
+    adjustSeaVolume();
+    readKeys();
+    if (ended)
+        dropEndScroll();
+}
+
+void PlayScreen::aim(bool forced, float xRatio, float yRatio, const Rectangle& view, Position& at, float& amp)
+{
+    Position left;
+    float width = 0, height = 0;
+    view.getBounds(left, width, height);
+    const float levelHeight = Level::getInstance()->getHeight();
+    if (forced) {
+        at.set(left.x + width * xRatio, levelHeight * yRatio);
+        amp = loudest * yRatio;
+        waves.setQuietTime(0);
+    } else if (voiceInputOn) {
+        const VoicePoint point = reading.read(microphone, left.x, width, levelHeight);
+        at.set(point.x, point.y);
+        amp = point.loudness;
+    }
+}
+
+void PlayScreen::zoomCamera(const Rectangle& view)
+{
+    Position left;
+    float width = 0, height = 0;
+    view.getBounds(left, width, height);
+    GameManager* manager = GameManager::getInstance();
+    Level* level = Level::getInstance();
+    const float seaLevel = level->getSea()->getSeaLevel();
+    const float limit = 0.75f * height;
+    Position anchor(left.x + 0.5f * width, seaLevel);
+    Wave* wave = waves.getCurrentWave();
+    const float boatTop = level->getHeroBoat()->getPosition()->y + 60;
+    const float waveTop = wave ? 2 * seaLevel + wave->getPosition().y : 0;
+    if ((wave && waveTop > limit) || boatTop > limit) {
+        const float highest = wave ? std::max(boatTop, waveTop) : boatTop;
+        const float zoom = highest / (limit / manager->getZoomY()) + 0.01f;
+        manager->setZoom(zoom, zoom, anchor);
+        zoomHoldTime = 0;
+    }
+    zoomBack(seaLevel);
+}
+
+// Holds a zoom-out for 1.5 s, then creeps back to 1: faster at first, slower near the end.
+void PlayScreen::zoomBack(float seaLevel)
+{
+    GameManager* manager = GameManager::getInstance();
+    if (zoomHoldTime >= 0) {
+        zoomHoldTime += 1000 / GameManager::getFrameRate();
+        if (zoomHoldTime > 1500) {
+            zoomHoldTime = -1;
+            zoomInSpeed = 0;
+            zoomInHalfway = (manager->getZoomY() - 1) * 0.5f;
+        }
+        return;
+    }
+    if (manager->getZoomY() <= 1)
+        return;
+    Position anchor(Level::getInstance()->getHeroBoat()->getPosition()->x, seaLevel);
+    if (manager->getZoomY() >= zoomInHalfway + 1)
+        zoomInSpeed += 0.002f;
+    else if (zoomInSpeed - 0.002f > 0)
+        zoomInSpeed -= 0.002f;
+    if (manager->getZoomY() - zoomInSpeed <= 1)
+        manager->setZoom(1, 1, anchor);
+    else
+        manager->zoomBy(-zoomInSpeed, -zoomInSpeed, anchor);
+}
+
+void PlayScreen::keepCameraInLevel()
+{
+    GameManager* manager = GameManager::getInstance();
+    Position corner;
+    float width = 0, height = 0;
+    manager->getViewRectangle().getBounds(corner, width, height);
+    const float levelWidth = Level::getInstance()->getWidth();
+    if (corner.x < 0)
+        manager->setCamera(0, -corner.y);
+    else if (corner.x + width > levelWidth)
+        manager->setCamera(-(levelWidth - width), -corner.y);
+}
+
+// Keeps the boat in the middle third of the view, and the view inside the level.
+void PlayScreen::followBoat()
+{
+    GameManager* manager = GameManager::getInstance();
+    Position corner;
+    float width = 0, height = 0;
+    manager->getViewRectangle().getBounds(corner, width, height);
+    const float levelWidth = Level::getInstance()->getWidth();
+    const float a = corner.x + 0.3333f * width;
+    const float b = corner.x + 0.6666f * width;
+    const float bx = Level::getInstance()->getHeroBoat()->getPosition()->x;
+    if (bx < a && corner.x > 0) {
+        manager->moveCamera(std::max(bx - a, -corner.x), 0);
+    } else if (bx > b && corner.x + width <= levelWidth) {
+        manager->moveCamera(std::min(bx - b, levelWidth - width - corner.x), 0);
+    }
+}
+
+void PlayScreen::registerContacts()
+{
+    Collision::clearCollisions();
+    if (ended)
+        return;
+    Level* level = Level::getInstance();
+    HeroBoat* boat = level->getHeroBoat();
+    for (TidalGameObject* actor : level->getActors()) {
+        const std::string name = actor->getClassName();
+        if (name == "Essence") {
+            if (Collision::isVisible(actor) && static_cast<Essence*>(actor)->getState() == 0)
+                Collision::registerCollision(boat, actor, true, false);
+        } else if ((name == "Obstacle" || (name == "PirateBoat" && static_cast<PirateBoat*>(actor)->isSailing())) &&
+                   Collision::isVisible(actor)) {
+            Collision::registerCollision(boat->getHullProxy(), actor, true, false);
+        }
+    }
+    for (TidalTrigger* trigger : level->getTriggers())
+        if (trigger->getClassName() == "TidalTrigger" && trigger->hasZone() && trigger->getActivity() &&
+            Collision::isVisible(trigger))
+            Collision::registerCollision(boat, trigger, false, true);
+    Collision::testCollisions();
+}
+
+void PlayScreen::adjustSeaVolume()
+{
+    const uint32_t now = SDL_GetTicks();
+    if (now - lastSeaVolumeTicks < 50)
+        return;
+    seaSound->setVolume(0.08f - Essence::getSeaDuck());
+    Essence::resetSeaDuck();
+    lastSeaVolumeTicks = now;
+}
+
+void PlayScreen::readKeys()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN)
+            pressedKey = event.key.keysym.sym;
+        else if (event.type == SDL_KEYUP)
+            pressedKey = -1;
+    }
+}
+
+void PlayScreen::dropEndScroll()
+{
+    const float y = endScroll.getPosition()->y;
+    if (y > 384) {
+        endScrollSpeed *= y > 884 ? 1.5f : 0.6666667f;
+        endScroll.setPosition(Position(endScroll.getPosition()->x, y - endScrollSpeed < 384 ? 384 : y - endScrollSpeed));
+        return;
+    }
+    if (SDL_GetTicks() - endTicks > 3000) {
+        GameManager* manager = GameManager::getInstance();
+        manager->changeState(Level::getInstance()->getReturnScreen());
+        manager->disposeOfState(this);
+    }
+}
+
+void PlayScreen::endLevel(std::string message)
+{
+    Level* level = Level::getInstance();
+    for (TidalGameObject* actor : level->getActors()) {
+        if (actor->getClassName() == "Essence")
+            static_cast<Essence*>(actor)->setState(2);
+        else if (actor->getClassName() == "PirateBoat")
+            static_cast<PirateBoat*>(actor)->setState(3);
+    }
+    voiceInputOn = false;
+    ended = true;
+    endScrollSpeed = 40;
+    seaSound->stop();
+    level->getTextGameObject()->hide();
+    endScroll.setPosition(Position(512, 1200));
+    endText.setText(message);
+    endText.setWrapWidth(380);
+    scrollPicture.loadTexture();
+    endText.render();
+    endText.getProperties().setReference(endText.getTextWidth() * 0.5f, endText.getTextHeight());
+    endTicks = SDL_GetTicks();
+    EssenceCombo* combo = level->getEssenceCombo();
+    while (!combo->isEmpty()) {
+        combo->closeCombo();
+        combo->scoreCombo();
+    }
+}

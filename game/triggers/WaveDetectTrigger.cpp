@@ -1,0 +1,47 @@
+#include "game/triggers/WaveDetectTrigger.h"
+
+#include <cstdlib>
+
+#include "engine/core/GameManager.h"
+#include "game/screens/PlayScreen.h"
+#include "game/triggers/TriggerContext.h"
+#include "game/world/Level.h"
+#include "game/world/Wave.h"
+
+void WaveDetectTrigger::fire()
+{
+    if (triggered && !multiTrigger)
+        return;
+    triggered = true;
+    trigger::watchEveryFrame(this);
+    activity = true;
+}
+
+float WaveDetectTrigger::bound(const char* name, float fallback) const
+{
+    const std::string value = getProperty(name);
+    return value.empty() ? fallback : static_cast<float>(std::atof(value.c_str()));
+}
+
+void WaveDetectTrigger::update(uint32_t)
+{
+    if (!triggered || !activity)
+        return;
+    PlayScreen* screen = trigger::playScreen();
+    Wave* wave = screen ? screen->getCurrentWave() : nullptr;
+    if (!wave)
+        return;
+    Position left;
+    float width = 0, viewHeight = 0;
+    GameManager::getInstance()->getViewRectangle().getBounds(left, width, viewHeight);
+    const float levelHeight = Level::getInstance()->getHeight();
+    const float xLow = left.x * bound("xMin", 0), xHigh = (left.x + width) * bound("xMax", 1);
+    const float yLow = levelHeight * bound("yMin", 0), yHigh = levelHeight * bound("yMax", 1);
+    const Position crest = wave->getPosition();
+    const bool inside = xLow <= crest.x && crest.x <= xHigh && yLow <= crest.y && crest.y <= yHigh;
+    if (!nextTriggerId.empty() && inside) {
+        trigger::fireSuccessor(*this);
+        activity = false;
+        triggered = false;
+    }
+}
