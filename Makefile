@@ -24,6 +24,10 @@ e2e: build assets userdata
 fuzz: deps assets
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Ten minutes in one level with a looping sung input: frame times and memory (SOAK_MINUTES).
+soak: build assets userdata
+	bash tests/e2e/soak.sh $(CURDIR)/$(BUILD)/tides
+
 bench: build assets userdata
 	scripts/run-benchmarks $(BUILD)
 

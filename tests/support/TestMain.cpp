@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // The game keeps sounds, textures and the manager alive until exit by design, and so do
@@ -15,5 +16,9 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("TIDES_AUDIO", "manual", 0);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // OSMesa's exit handler can hang for ever joining its render threads on a busy machine;
+    // nothing needs tearing down after the tests, so the program ends without exit handlers.
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
