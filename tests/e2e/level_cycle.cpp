@@ -51,11 +51,13 @@ public:
     void update() override
     {
         const uint32_t now = SDL_GetTicks();
-        if (last != 0 && !isEnded())
-            intervals.push_back(now - last);
+        if (!isEnded()) {
+            if (last != 0)
+                intervals.push_back(now - last);
+            if (++played % 1800 == 0)
+                std::printf("minute %d rss %ld\n", played / 1800, residentKilobytes());
+        }
         last = now;
-        if (intervals.size() % 1800 == 0 && !intervals.empty() && !isEnded())
-            std::printf("minute %zu rss %ld\n", intervals.size() / 1800, residentKilobytes());
         PlayScreen::update();
         if (--frames == 0)
             endLevel("Fin du niveau");
@@ -66,6 +68,7 @@ public:
 
 private:
     int frames;
+    int played = 0;
     uint32_t last = 0;
 };
 

@@ -9,19 +9,25 @@ mkdir -p "$ARTIFACTS"
 # The game turns SIGTERM into a quit event that its screens drop, so whatever has not
 # gone after a grace period is killed.
 e2e_cleanup() {
-  local pid
+  local pid ours=()
+  # Only what is still this script's own child: a PID that ended long ago may by now belong
+  # to another program (PIDs wrap around quickly on a busy machine).
   for pid in "${E2E_PIDS[@]}"; do
+    [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$$" ] && ours+=("$pid")
+  done
+  [ ${#ours[@]} -gt 0 ] || return 0
+  for pid in "${ours[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
   for _ in $(seq 30); do
     local alive=0
-    for pid in "${E2E_PIDS[@]}"; do
+    for pid in "${ours[@]}"; do
       kill -0 "$pid" 2>/dev/null && alive=1
     done
     [ $alive -eq 0 ] && break
     sleep 0.1
   done
-  for pid in "${E2E_PIDS[@]}"; do
+  for pid in "${ours[@]}"; do
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -36,6 +42,16 @@ fail() {
 # Starts a private Xvfb and exports DISPLAY. Xvfb picks a free display itself (-displayfd),
 # so parallel tests never share or steal one another's server.
 start_xvfb() {
+  local attempt
+  # On a busy machine a server may report its display and still be gone a moment later
+  # (another one took the same number): only a display that answers counts.
+  for attempt in 1 2 3; do
+    start_one_xvfb && return 0
+  done
+  fail "no X display could be started"
+}
+
+start_one_xvfb() {
   local numfile
   numfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
@@ -45,13 +61,16 @@ start_xvfb() {
     if [ -s "$numfile" ]; then
       export DISPLAY=":$(head -n 1 "$numfile")"
       rm -f "$numfile"
-      return 0
+      sleep 0.2
+      kill -0 "$pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+      kill "$pid" 2>/dev/null || true
+      return 1
     fi
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   rm -f "$numfile"
-  fail "no X display could be started"
+  return 1
 }
 
 # start_game BINARY LOGFILE: runs the game in the background; GAME_PID is its PID.

@@ -33,7 +33,7 @@ log="$ARTIFACTS/soak.log"
 echo "soak: $minutes minutes in one level"
 (cd "$game" && timeout $((minutes * 60 + 120)) "$probe" 1 $((minutes * 1800)) ./soak.tid) >"$log" 2>&1 ||
   fail "the soak run failed (see $log)"
-grep '^minute' "$log"
+grep '^minute' "$log" || true
 read -r _ _ _ rss _ frames _ p50 p95 p99 worst _ mean <<<"$(grep '^level 1 ' "$log")"
 echo "frames: $frames; time between frames: median $p50 ms, 95 % $p95 ms, 99 % $p99 ms, worst $worst ms, mean $mean ms"
 first=$(awk '$1 == "minute" && $2 == 1 { print $4 }' "$log")
