@@ -81,7 +81,7 @@ void BM_ReadLevelInfo(benchmark::State& state)
         benchmark::DoNotOptimize(XmlLoader::readLevelInfo(path));
     std::remove(path.c_str());
 }
-BENCHMARK(BM_ReadLevelInfo)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLevelInfo)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

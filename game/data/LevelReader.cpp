@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/graphics/Graphic.h"
+#include "engine/graphics/Picture.h"
 #include "engine/graphics/Shape.h"
 #include "game/data/XmlLoader.h"
 #include "game/triggers/TidalTrigger.h"
@@ -20,6 +21,30 @@
 namespace {
 
 using Element = XmlLoader::Element;
+
+// The level takes what the readers built around an object: its graphic with the
+// animations made for it (bitmaps belong to the bitmap table), its movement and its
+// children, all the way down.
+void keepGraphic(Graphic* graphic)
+{
+    if (!graphic)
+        return;
+    Level* level = Level::getInstance();
+    level->keep(graphic);
+    for (Picture* picture : graphic->getPictures())
+        if (picture->getClassName() == "StripedAnimatedBitmapPicture")
+            level->keep(picture);
+}
+
+void keepParts(GameObject& object)
+{
+    keepGraphic(object.getGraphic());
+    Level::getInstance()->keep(object.getMovement());
+    for (GameObject* child : object.getChildren()) {
+        keepParts(*child);
+        Level::getInstance()->keep(child);
+    }
+}
 
 // Colour children of an element, each passed to the setter that its name selects.
 void readColors(const Element& e, const std::function<void(const Color&)>& line,
@@ -58,8 +83,11 @@ void readHeroBoat(const Element& e)
     readColors(e, [boat](const Color& c) { boat->setLineColor(c); },
                [boat](const Color& c) { boat->setFillColor(c); });
     XmlLoader::forEachChild(e, [boat](const Element& child, const std::string& name) {
-        if (name == "floatMovement")
-            boat->setMovement(XmlLoader::readFloatMovement(child));
+        if (name == "floatMovement") {
+            FloatMovement* floating = XmlLoader::readFloatMovement(child);
+            Level::getInstance()->keep(floating);
+            boat->setMovement(floating);
+        }
     });
 }
 
@@ -68,22 +96,33 @@ void readBackground(const Element& e)
     Level* level = Level::getInstance();
     TidalGameObject* background = level->getBackground();
     XmlLoader::forEachChild(e, [level, background](const Element& child, const std::string& name) {
-        if (name == "image")
+        if (name == "image") {
             XmlLoader::readImage(child, level->getPictures(), *background->getGraphic());
-        else if (name == "animation")
-            background->getGraphic()->addPicture(XmlLoader::readAnimation(child, level->getPictures()));
-        else if (name == "gameObject")
-            background->addChild(XmlLoader::readGameObject(child, level->getPictures()));
+        } else if (name == "animation") {
+            StripedAnimatedBitmapPicture* animation = XmlLoader::readAnimation(child, level->getPictures());
+            level->keep(animation);
+            background->getGraphic()->addPicture(animation);
+        } else if (name == "gameObject") {
+            TidalGameObject* object = XmlLoader::readGameObject(child, level->getPictures());
+            keepParts(*object);
+            level->keep(object);
+            background->addChild(object);
+        }
     });
+}
+
+void idIfGiven(const Element& e, TidalGameObject& actor)
+{
+    std::string id = actor.getId();
+    XmlLoader::textIfGiven(e, "id", id);
+    actor.setId(id);
 }
 
 TidalGameObject* readPirate(const Element& e)
 {
     auto* pirate = new PirateBoat();
     pirate->setPosition(XmlLoader::readPoint(e));
-    std::string id;
-    XmlLoader::textIfGiven(e, "id", id);
-    pirate->setId(id);
+    idIfGiven(e, *pirate);
     XmlLoader::forEachChild(e, [pirate](const Element& child, const std::string& name) {
         if (name == "floatMovement")
             pirate->setMovement(XmlLoader::readFloatMovement(child));
@@ -106,16 +145,17 @@ TidalGameObject* readEssence(const Element& e)
     }
     auto* essence = new Essence(mask->second);
     essence->setPosition(XmlLoader::readPoint(e));
-    std::string id;
-    XmlLoader::textIfGiven(e, "id", id);
-    essence->setId(id);
+    idIfGiven(e, *essence);
     return essence;
 }
 
 TidalGameObject* readActor(const Element& e, const std::string& name)
 {
-    if (name == "obstacle")
-        return XmlLoader::readObstacle(e, Level::getInstance()->getPictures());
+    if (name == "obstacle") {
+        Obstacle* obstacle = XmlLoader::readObstacle(e, Level::getInstance()->getPictures());
+        keepParts(*obstacle);
+        return obstacle;
+    }
     if (name == "pirate")
         return readPirate(e);
     if (name == "essence")

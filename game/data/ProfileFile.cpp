@@ -28,6 +28,18 @@ bool exists(const std::string& file)
     return ::stat(file.c_str(), &info) == 0;
 }
 
+// The rename itself reaches the disk with the folder's entry.
+void syncFolderOf(const std::string& file)
+{
+    const std::string::size_type slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 std::u16string fromLatin1(const std::string& text)
 {
     TranscodeFromStr wide(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
@@ -178,6 +190,7 @@ bool ProfileFile::writeAtomically(const std::string& file, const std::string& by
         std::remove(temporary.c_str());
         return false;
     }
+    syncFolderOf(file);
     return true;
 }
 

@@ -111,7 +111,6 @@ public:
     static void readLevel(const Element& e);
     static Obstacle* readObstacle(const Element& e, BitmapTable table);
     static TidalTrigger* readTrigger(const Element& e);
-    // The trigger class of a level file's type name, with the type name it keeps.
     static std::shared_ptr<HudLayout> readHud(const Element& e);
     static std::shared_ptr<SoundPoolSet> readSoundPools(const Element& e);
     static std::shared_ptr<UserProfileList> readUserData(const Element& e);

@@ -41,10 +41,7 @@ PlayScreen::PlayScreen(const std::string& file, const UserProfile* profile)
 {
 }
 
-PlayScreen::~PlayScreen()
-{
-    Essence::shutdown();
-}
+PlayScreen::~PlayScreen() = default;
 
 void PlayScreen::enter()
 {
@@ -114,6 +111,9 @@ void PlayScreen::leave()
     microphone.recordStop();
     microphone.stop();
     Level::destroy();
+    // Here rather than in the destructor: a left screen is freed only after the next screen
+    // has entered, and the menu has set the essences up again by then.
+    Essence::shutdown();
     left = true;
 }
 

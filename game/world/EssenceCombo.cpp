@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
+
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/TextPicture.h"
 #include "engine/sound/PitchedSound.h"

@@ -62,6 +62,7 @@ Level::~Level()
 {
     // A level that was read but never started still owns what it read.
     release();
+    kept.clear();
     FloatMovement::setWorld(nullptr);
     sea.reset();
     heroBoat.reset();
@@ -75,8 +76,15 @@ Level::~Level()
 
 void Level::setPictures(const BitmapTable& table)
 {
-    if (&table != &pictures)
-        pictures = table;
+    if (&table == &pictures)
+        return;
+    // Graphics read before may still show a replaced picture: it lives on with the level.
+    for (const auto& [id, picture] : pictures) {
+        const auto same = table.find(id);
+        if (same == table.end() || same->second != picture)
+            keep(picture);
+    }
+    pictures = table;
 }
 
 void Level::setWidth(float w)

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/GraphicProperties.h"
 #include "game/data/BitmapTable.h"
@@ -68,6 +69,15 @@ public:
     void clear();
     // The sky: the colour the window is cleared to behind everything.
     void setBackgroundColor(Color color);
+    // Takes something the level file built that nothing else deletes (the graphics,
+    // animations, movements and decoration objects of the actors and the background);
+    // it lives as long as the level.
+    template <class T>
+    void keep(T* built)
+    {
+        if (built)
+            kept.emplace_back(built);
+    }
 
 private:
     Level();
@@ -94,6 +104,7 @@ private:
     std::list<std::string> autoTriggerIds;
     // What floating objects ask of the level: its sea and its width.
     std::unique_ptr<FloatingWorld> floatingWorld;
+    std::vector<std::shared_ptr<void>> kept;
 
     static Level* instance;
 };

@@ -17,8 +17,8 @@ int main(int argc, char** argv)
     setenv("TIDES_AUDIO", "manual", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // OSMesa's exit handler can hang for ever joining its render threads on a busy machine;
-    // nothing needs tearing down after the tests, so the program ends without exit handlers.
+    // The software GL driver's exit handler joins its render threads and now and then waits
+    // for ever; nothing is left to do at exit, so it is skipped.
     std::fflush(nullptr);
     std::_Exit(result);
 }

@@ -55,6 +55,12 @@ TEST_F(LevelReaderTest, SizeTimerSeaAndBoat)
     EXPECT_EQ(level->getHeight(), 900);
     EXPECT_FLOAT_EQ(level->getSea()->getPointAt(1.0).x, 3200);
     EXPECT_EQ(level->getSea()->getSeaLevel(), 200);
+    // The water is drawn in the file's fill colour below its surface.
+    level->getSea()->update(0);
+    const unsigned char* water = pixel(500, 50);
+    EXPECT_EQ(water[0], 0);
+    EXPECT_EQ(water[1], 0);
+    EXPECT_EQ(water[2], 255);
     EXPECT_EQ(level->getTimer()->getValue(), 90000);
     HeroBoat* boat = level->getHeroBoat();
     EXPECT_EQ(boat->getPosition()->x, 400);
@@ -183,11 +189,21 @@ TEST_F(LevelReaderFile, ABoatFloatMovementAndEssences)
     ASSERT_NE(floating, nullptr);
     EXPECT_FLOAT_EQ(floating->getWeight(), 0.7f);
     // The essence of no known type is left out, with a word on the console.
-    ASSERT_EQ(level->getActors().size(), 2u);
-    EXPECT_EQ(level->getActors().front()->getClassName(), "Essence");
-    EXPECT_EQ(level->getActors().front()->getPosition()->x, 30);
-    EXPECT_EQ(level->getActorsById().size(), 1u);
-    EXPECT_EQ(level->getActorsById().at("drop"), level->getActors().front());
+    const auto& actors = level->getActors();
+    ASSERT_EQ(actors.size(), 4u);
+    EXPECT_EQ(actors.front()->getClassName(), "Essence");
+    EXPECT_EQ(actors.front()->getPosition()->x, 30);
+    EXPECT_EQ(at(actors, 1)->getId(), "");
+    TidalGameObject* captain = at(actors, 2);
+    EXPECT_EQ(captain->getClassName(), "PirateBoat");
+    EXPECT_EQ(captain->getPosition()->x, 500);
+    EXPECT_FLOAT_EQ(dynamic_cast<FloatMovement*>(captain->getMovement())->getWeight(), 0.4f);
+    EXPECT_EQ(at(actors, 3)->getMovement(), nullptr);
+    EXPECT_EQ(level->getActorsById().size(), 2u);
+    EXPECT_EQ(level->getActorsById().at("drop"), actors.front());
+    EXPECT_EQ(level->getActorsById().at("capitaine"), captain);
     EXPECT_NE(console.find("fire"), std::string::npos) << console;
+    // A level without a name is listed with an empty one.
+    EXPECT_EQ(XmlLoader::readLevelInfo("tests/fixtures/levels/second-boat.tid").name, "");
     Level::destroy();
 }

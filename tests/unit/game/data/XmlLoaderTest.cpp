@@ -11,6 +11,7 @@
 #include "engine/motion/TrajectoryMovement.h"
 #include <xercesc/dom/DOM.hpp>
 
+#include "game/data/UserProfile.h"
 #include "game/data/XmlLoader.h"
 #include "game/world/FloatMovement.h"
 #include "game/world/Level.h"
@@ -292,6 +293,20 @@ TEST_F(XmlFiles, EveryLevelIsReadAndTheLaterInfoWins)
     const LevelInfo info = XmlLoader::readLevelInfo(fixtures + "two-levels.tid");
     EXPECT_EQ(info.name, "Second");
     EXPECT_EQ(info.description, "two");
+}
+
+TEST_F(XmlFiles, EverySectionIsReadAndALevelLastGivesNothing)
+{
+    // The userData sections are read in turn, and the level after them is read as well
+    // but returns nothing.
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(XmlLoader::load(fixtures + "two-sections.tid")));
+    EXPECT_EQ(Level::getInstance()->getWidth(), 640);
+
+    const auto users = XmlLoader::loadAs<UserProfileList>(fixtures + "two-users.tid");
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->size(), 2u);
+    EXPECT_EQ(users->front().name, "Basile");
+    EXPECT_EQ(users->back().name, "Chlo\xe9");
 }
 
 TEST_F(XmlFiles, ExternalEntitiesAndDtdsAreNeverFetched)

@@ -7,6 +7,8 @@
 #include "support/GlContext.h"
 #include "game/triggers/ChainTrigger.h"
 #include "game/triggers/TidalTrigger.h"
+#include "engine/motion/Collision.h"
+#include "game/world/HeroBoat.h"
 #include "game/world/Level.h"
 
 namespace {
@@ -96,6 +98,21 @@ TEST_F(TriggerTest, AZoneIsArmedByFiringAndSetOffByTheBoat)
     zone->fire();
     EXPECT_FALSE(zone->hasZone());
     EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(TriggerTest, TheHeroBoatsHullOverTheZoneSetsItOff)
+{
+    TidalTrigger* zone = add("zone", "after");
+    add("after");
+    zone->setZone(square);
+    HeroBoat* boat = Level::getInstance()->getHeroBoat();
+    boat->setPosition(Position(150, 50));  // its outline crosses the zone's right side
+    zone->fire();
+    Collision::clearCollisions();
+    Collision::registerCollision(boat, zone, false, true);
+    Collision::testCollisions();
+    EXPECT_EQ(fired, (std::vector<std::string>{"zone", "after"}));
+    Collision::clearCollisions();
 }
 
 TEST_F(TriggerTest, FewerThanThreePointsMakeNoZone)

@@ -209,12 +209,15 @@ TEST_F(HeroBoatTest, SeveralContactsGiveTheEdgeBetweenTheFirstAndTheLast)
     corner.setGraphic(nullptr);
 }
 
-TEST_F(HeroBoatTest, UpdateKeepsTheHullProxyOverTheHull)
+TEST_F(HeroBoatTest, UpdateKeepsTheHullProxyOverTheHullAndLeansTheMouth)
 {
     HeroBoat* b = boat();
     b->setPosition(Position(300, 120));
     b->getGraphic()->getProperties().setRotationAngle(12);
+    // Before the sea has been drawn the float movement leaves the speed as it is.
+    b->getMovement()->setSpeed(12);
     b->update(0);
+    EXPECT_EQ(b->getMouth()->getLean(), 4);
     const CollisionDummy* proxy = b->getHullProxy();
     EXPECT_EQ(proxy->getPosition()->x, b->getPosition()->x);
     EXPECT_EQ(proxy->getPosition()->y, b->getPosition()->y);
