@@ -1,24 +1,7 @@
 #include <cstdio>
 
 #include "engine/core/GameManager.h"
-#include "engine/core/GameState.h"
-
-#include <SDL/SDL.h>
-
-namespace {
-
-// The first screen until the menu exists: it keeps the loop running and draws nothing.
-class FirstScreen : public GameState {
-public:
-    void update() override
-    {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-    }
-};
-
-} // namespace
+#include "game/screens/MenuScreen.h"
 
 int main(int, char**)
 {
@@ -28,8 +11,8 @@ int main(int, char**)
     std::printf("*  The Singing Tides  *\n");
     std::printf("***********************\n");
     GameManager::getInstance()->init(0, 0, 1024, 768, 32, 30, 0x80000001u, "Torvex");
-    GameState* first = new FirstScreen();
-    GameManager::getInstance()->run(first);
-    delete first;
+    GameState* menu = new MenuScreen();
+    GameManager::getInstance()->run(menu);
+    delete menu;
     return 0;
 }

@@ -35,7 +35,9 @@ void WaveDetectTrigger::update(uint32_t)
     float width = 0, viewHeight = 0;
     GameManager::getInstance()->getViewRectangle().getBounds(left, width, viewHeight);
     const float levelHeight = Level::getInstance()->getHeight();
-    const float xLow = left.x * bound("xMin", 0), xHigh = (left.x + width) * bound("xMax", 1);
+    // Fractions of the view, measured from its left edge: scaling the edges' coordinates
+    // themselves would put the area off screen once the camera has moved.
+    const float xLow = left.x + width * bound("xMin", 0), xHigh = left.x + width * bound("xMax", 1);
     const float yLow = levelHeight * bound("yMin", 0), yHigh = levelHeight * bound("yMax", 1);
     const Position crest = wave->getPosition();
     const bool inside = xLow <= crest.x && crest.x <= xHigh && yLow <= crest.y && crest.y <= yHigh;

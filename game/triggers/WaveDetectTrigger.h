@@ -3,7 +3,7 @@
 #include "game/triggers/TidalTrigger.h"
 
 // Fires its successor when the crest of the player's wave enters an area given as fractions
-// of the view's edges ("xMin", "xMax") and of the level height ("yMin", "yMax").
+// of the view's width ("xMin", "xMax") and of the level height ("yMin", "yMax").
 class WaveDetectTrigger : public TidalTrigger {
 public:
     WaveDetectTrigger() { activity = true; }

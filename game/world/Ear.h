@@ -19,8 +19,11 @@ public:
 
     void addEssence(Essence* essence) { essences.push_back(essence); }
     const std::list<Essence*>& getEssences() const { return essences; }
+    void setEnabled(bool flag) { enabled = flag; }
+    bool isEnabled() const { return enabled; }
 
 private:
     std::list<Essence*> essences;
+    bool enabled = true;
     std::unique_ptr<Graphic> ownGraphic;
 };

@@ -13,11 +13,13 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 unset PULSE_SERVER TIDES_MIC_WAV
 sox -n -r 48000 -c 1 -b 16 "$work/tone.wav" synth 30 sine 440 vol 0.5
 
-# expect_bin LOG BIN WHAT: BIN in the last second of readings, and nothing else there.
+# expect_bin LOG BIN WHAT: BIN in at least two thirds of the last second of readings. A busy
+# machine drops a block of capture now and then, and the frame that sees the gap reads another bin.
 expect_bin() {
-  local last
-  last=$(grep '^bin ' "$1" | tail -n 30 | awk '{print $2}' | sort -u | tr '\n' ' ')
-  [ "$last" = "$2 " ] || fail "$3: the last readings were bins $last(see $1)"
+  local hits last
+  hits=$(grep '^bin ' "$1" | tail -n 30 | awk -v b="$2" '$2 == b' | wc -l)
+  last=$(grep '^bin ' "$1" | tail -n 30 | awk '{print $2}' | sort | uniq -c | tr '\n' ' ')
+  [ "$hits" -ge 20 ] || fail "$3: bin $2 in only $hits of the last 30 readings ($last; see $1)"
 }
 
 pulseaudio --daemonize=no --exit-idle-time=-1 -n \

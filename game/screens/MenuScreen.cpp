@@ -1,0 +1,369 @@
+#include "game/screens/MenuScreen.h"
+
+#include <SDL/SDL.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/GameManager.h"
+#include "engine/sound/PitchedSound.h"
+#include "game/data/XmlLoader.h"
+#include "game/screens/Menu.h"
+#include "game/screens/PlayScreen.h"
+#include "game/screens/TutorialScreen.h"
+#include "game/world/Essence.h"
+#include "game/world/FloatMovement.h"
+#include "game/world/Level.h"
+#include "game/world/Sea.h"
+#include "game/world/Wave.h"
+
+namespace {
+
+const Color titleInk(0.105f, 0.274f, 0.482f, 1);
+constexpr float restX = 340;
+constexpr float restY = 460;
+
+void quit(void*, void*, void*)
+{
+    GameManager::getInstance()->stop();
+}
+
+void newPlayer(void* tutorial, void*, void*)
+{
+    GameManager::getInstance()->changeState(static_cast<GameState*>(tutorial));
+}
+
+void startLevel(void* path, void* menu, void*)
+{
+    const UserProfile& profile = static_cast<MenuScreen*>(menu)->getSelectedProfile();
+    GameManager::getInstance()->changeState(new PlayScreen(*static_cast<std::string*>(path), &profile));
+}
+
+void showPage(void* page, void* menu, void*)
+{
+    static_cast<MenuScreen*>(menu)->slideTo(static_cast<TidalGameObject*>(page));
+}
+
+void choosePlayer(void* profile, void* levelPage, void* menu)
+{
+    auto* screen = static_cast<MenuScreen*>(menu);
+    screen->setSelectedProfile(*static_cast<UserProfile*>(profile));
+    screen->slideTo(static_cast<TidalGameObject*>(levelPage));
+}
+
+BitmapPicture scenePicture(const char* path, float x, float y)
+{
+    BitmapPicture picture(path, GraphicProperties(), nullptr, 0);
+    picture.getProperties().setPosition(x, y);
+    return picture;
+}
+
+TextPicture titlePicture(const Color& ink)
+{
+    return TextPicture("./res/fonts/4990810_.ttf", "The Singing Tides", 60, TextPicture::Blended, ink, 0, 0,
+                       Color());
+}
+
+// The level files of the folder, in the order the directory lists them.
+std::list<std::string> levelFiles()
+{
+    std::list<std::string> names;
+    DIR* dir = opendir("./res/lvl/");
+    if (!dir) {
+        std::printf("Menu: the level folder ./res/lvl/ cannot be read\n");
+        return names;
+    }
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tid") == 0)
+            names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+} // namespace
+
+MenuScreen::MenuScreen()
+    : titleBlue(titlePicture(titleInk)), titleWhite(titlePicture(Color(1, 1, 1, 1))),
+      scroll(scenePicture("./res/img/menu_scroll.png", 0, 0)),
+      island(scenePicture("./res/img/bg/island.png", 700, -150)),
+      cloud1(scenePicture("./res/img/bg/cloud01.png", 50, 300)),
+      cloud2(scenePicture("./res/img/bg/cloud02.png", 550, 350)),
+      sun(scenePicture("./res/img/bg/sun.png", 870, 600)),
+      godStrip(scenePicture("./res/img/god/god_surf.png", 0, 0)),
+      credits(scenePicture("./res/img/credits.png", -80, -300))
+{
+    ear.setPosition(Position(950, 130));
+    ear.setEnabled(false);
+    ear.setActive(true, this);
+    mouth.setPosition(Position(880, 100));
+    mouth.setVoiceLevel(0);
+    mouth.setLean(1);
+    mouth.applyPose();
+    mouth.setActive(true, this);
+    buildScene();
+    buildLevelPage();
+}
+
+MenuScreen::~MenuScreen() = default;
+
+void MenuScreen::buildScene()
+{
+    scroll.getProperties().setReference(340, 240);
+    cloud1.getProperties().setScale(0.8f, 0.8f);
+    cloud2.getProperties().setScale(0.8f, 0.8f);
+    godStrip.getProperties().setReference(128, 0);
+    auto graphicOf = [this](std::initializer_list<Picture*> pictures, float depth) {
+        graphics.push_back(std::make_unique<Graphic>(std::list<Picture*>(), GraphicProperties(), nullptr));
+        for (Picture* p : pictures)
+            graphics.back()->addPicture(p);
+        graphics.back()->getProperties().setDepth(depth);
+        return graphics.back().get();
+    };
+    backdrop.setGraphic(graphicOf({&island, &cloud1, &cloud2, &sun}, -1));
+    backdrop.setPosition(Position(0, 0));
+    backdrop.setActive(true, this);
+
+    std::vector<int> frames(33);
+    for (int i = 0; i < 33; ++i)
+        frames[i] = i;
+    godAnimation = std::make_unique<StripedAnimatedBitmapPicture>(&godStrip, 256, 166, 12, true, frames.data(), 33);
+    god.setGraphic(graphicOf({godAnimation.get()}, 0));
+    god.setPosition(Position(512, 800));
+    godFloat = std::make_unique<FloatMovement>(0.3f, 0.5f, 8, 45, 30, 70, 120);
+    god.setMovement(godFloat.get());
+    god.setActive(true, this);
+
+    creditsPage.setGraphic(graphicOf({&scroll, &credits}, 0.9f));
+    creditsPage.setPosition(Position(0, 0));
+
+    mainMenu = std::make_unique<Menu>(60, -40, 45);
+    playerMenu = std::make_unique<Menu>(40, -40, 50);
+    levelMenu = std::make_unique<Menu>(40, -40, 50);
+    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
+        menu->setGraphic(graphicOf({&scroll}, 0.9f));
+
+    placeholderPage.setGraphic(graphicOf({}, 0.9f));
+    placeholderPage.setPosition(Position(restX, restY));
+    placeholderPage.setActive(true, this);
+    currentPage = &placeholderPage;
+    firstPage = mainMenu.get();
+
+    seaSound = std::make_unique<PitchedSound>("./res/snd/sea/sea.wav", true);
+    seaSound->setVolume(0.08f);
+    wooshSound = std::make_unique<PitchedSound>("./res/snd/woosh.wav", false);
+    wooshSound->setVolume(0.3f);
+
+    titleWhite.getProperties().setPosition(5, -5);
+    title.setGraphic(graphicOf({&titleWhite, &titleBlue}, 1));
+    title.setPosition(Position(250, 512));
+    title.setActive(true, this);
+}
+
+void MenuScreen::buildLevelPage()
+{
+    for (const std::string& name : levelFiles()) {
+        levelPaths.push_back("./res/lvl/" + name);
+        const LevelInfo info = XmlLoader::readLevelInfo(levelPaths.back());
+        levelMenu->addItem(MenuItem(info.name, 30, false, startLevel, &levelPaths.back(), this));
+    }
+    levelMenu->addItem(MenuItem("Precedent", 25, false, showPage, playerMenu.get(), this));
+    levelMenu->addItem(MenuItem("Menu principal", 25, false, showPage, mainMenu.get(), this));
+}
+
+void MenuScreen::forEachScenePicture(void (BitmapPicture::*operation)())
+{
+    for (BitmapPicture* p : {static_cast<BitmapPicture*>(&titleBlue), static_cast<BitmapPicture*>(&titleWhite),
+                             &scroll, &island, &cloud1, &cloud2, &sun, &godStrip, &credits})
+        (p->*operation)();
+}
+
+void MenuScreen::enter()
+{
+    GameManager* manager = GameManager::getInstance();
+    SDL_ShowCursor(0);
+    GameManager::setClearColor(Color(0.5f, 0.7f, 0.85f, 1));
+    manager->setCamera(0, 0);
+    Position origin(0, 0);
+    manager->setZoom(1, 1, origin);
+
+    Level* level = Level::getInstance();
+    level->setReturnScreen(this);
+    level->setWidth(1024);
+    level->getSea()->setSeaLevel(40);
+    level->getSea()->setActive(true, this);
+    level->getSea()->getGraphic()->getProperties().setDepth(0.8f);
+
+    Essence::init(&mouth);
+    seaSound->play();
+    forEachScenePicture(&BitmapPicture::loadTexture);
+    titleBlue.render();
+    titleWhite.render();
+
+    auto loaded = XmlLoader::loadAs<UserProfileList>("./res/dat/userData.tid");
+    users = loaded ? *loaded : UserProfileList();
+    rebuildMainMenu();
+    rebuildPlayerMenu();
+    // Cursors made before the essences' images were set up would be blank.
+    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
+        menu->newCursor();
+    tideWait = 2000;
+    enterTicks = lastTicks = SDL_GetTicks();
+}
+
+void MenuScreen::rebuildMainMenu()
+{
+    mainMenu->clear();
+    tutorial = std::make_unique<TutorialScreen>();
+    mainMenu->addItem(MenuItem("Nouveau joueur", 40, false, newPlayer, tutorial.get()));
+    mainMenu->addItem(MenuItem("Continuer une partie", 40, users.empty(), showPage, playerMenu.get(), this));
+    mainMenu->addItem(MenuItem("Credits", 40, false, showPage, &creditsPage, this));
+    mainMenu->addItem(MenuItem("Quitter", 40, false, quit));
+}
+
+void MenuScreen::rebuildPlayerMenu()
+{
+    playerMenu->clear();
+    for (UserProfile& profile : users)
+        playerMenu->addItem(MenuItem(profile.name, 30, false, choosePlayer, &profile, levelMenu.get(), this));
+    playerMenu->addItem(MenuItem("Precedent", 25, false, showPage, mainMenu.get(), this));
+}
+
+void MenuScreen::leave()
+{
+    firstPage = currentPage;
+    Sea* sea = Level::getInstance()->getSea();
+    sea->setActive(false, this);
+    sea->getWaves().clear();
+    tideWave = nullptr;
+    seaSound->stop();
+    SDL_ShowCursor(1);
+    forEachScenePicture(&BitmapPicture::unloadTexture);
+}
+
+void MenuScreen::update()
+{
+    const uint32_t now = SDL_GetTicks();
+    if (now - enterTicks <= 1000)
+        return;
+    if (currentPage == &placeholderPage && !incomingPage)
+        slideTo(firstPage);
+    if (!incomingPage) {
+        if (currentPage->getClassName() == "Menu")
+            readMenuKeys();
+        else if (currentPage == &creditsPage)
+            readCreditsKeys();
+    }
+    runTide(now);
+    faceSurfer();
+    if (incomingPage)
+        slide();
+}
+
+void MenuScreen::readMenuKeys()
+{
+    auto* menu = static_cast<Menu*>(currentPage);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type != SDL_KEYDOWN)
+            continue;
+        switch (event.key.keysym.sym) {
+        case SDLK_UP: menu->selectPrevious(); break;
+        case SDLK_DOWN: menu->selectNext(); break;
+        case SDLK_RETURN:
+        case SDLK_SPACE: menu->activate(); break;
+        default: break;
+        }
+    }
+}
+
+void MenuScreen::readCreditsKeys()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_KEYDOWN && !incomingPage)
+            slideTo(mainMenu.get());
+}
+
+void MenuScreen::tideTargets(float godX, int r, int ay, int by, Position& a, Position& b)
+{
+    if (godX < 512) {
+        a.x = std::max(godX - 80, 0.0f);
+        b.x = 512.0f + r;
+    } else {
+        a.x = std::min(godX + 80, 1024.0f);
+        b.x = static_cast<float>(r);
+    }
+    a.y = 100.0f + ay;
+    b.y = 100.0f + by;
+}
+
+// The Mouth sings a wave up beside the surfer, then drives it across the bay.
+void MenuScreen::runTide(uint32_t now)
+{
+    Sea* sea = Level::getInstance()->getSea();
+    if (tideWait > 0) {
+        tideWait -= static_cast<int>(now - lastTicks);
+    } else if (!tideWave) {
+        const int r = std::rand() % 512;
+        const int ay = std::rand() % 125;
+        const int by = std::rand() % 125;
+        tideTargets(god.getPosition()->x, r, ay, by, tidePointA, tidePointB);
+        tideWave = sea->addWave(Wave(tidePointA.x));
+        tideWave->setTarget(tidePointA);
+        tideTarget = &tidePointA;
+        mouth.setVoiceLevel(2);
+        mouth.applyPose();
+    } else if (tideWave->getPosition().equals(*tideTarget)) {
+        if (tideTarget == &tidePointA) {
+            tideWave->setTarget(tidePointB);
+            tideTarget = &tidePointB;
+        } else {
+            tideWave->release();
+            tideWave = nullptr;
+            mouth.setVoiceLevel(0);
+            mouth.applyPose();
+            tideWait = std::rand() % 5000;
+        }
+    }
+    lastTicks = SDL_GetTicks();
+}
+
+void MenuScreen::faceSurfer()
+{
+    const float v = godFloat->getSpeed();
+    if (v < -1)
+        godStrip.setMirror(BitmapPicture::MirrorLeftRight);
+    else if (v > 1)
+        godStrip.setMirror(0);
+}
+
+void MenuScreen::slide()
+{
+    const float x = incomingPage->getPosition()->x;
+    if (x > restX) {
+        slideSpeed = x > 820 ? slideSpeed * 2 : slideSpeed * 0.5f;
+        if (slideSpeed > -1)
+            slideSpeed = -1;
+        incomingPage->setPosition(Position(x + slideSpeed <= restX ? restX : x + slideSpeed, restY));
+        const Position* out = currentPage->getPosition();
+        currentPage->setPosition(Position(out->x + slideSpeed, out->y));
+        return;
+    }
+    currentPage->setActive(false, this);
+    if (currentPage->getClassName() == "Menu")
+        static_cast<Menu*>(currentPage)->newCursor();
+    currentPage = incomingPage;
+    incomingPage = nullptr;
+}
+
+void MenuScreen::slideTo(TidalGameObject* page)
+{
+    incomingPage = page;
+    page->setPosition(Position(1300, restY));
+    page->setActive(true, this);
+    slideSpeed = -45;
+    wooshSound->play();
+}
