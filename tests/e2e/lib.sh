@@ -54,7 +54,8 @@ start_xvfb() {
 start_one_xvfb() {
   local numfile
   numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  # -noreset: a server resets when its last client leaves and refuses connections meanwhile.
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   local pid=$!
   E2E_PIDS+=("$pid")
   for _ in $(seq 100); do
