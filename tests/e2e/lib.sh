@@ -132,16 +132,16 @@ start_game_in() {
   E2E_PIDS+=("$GAME_PID")
 }
 
-# wait_for_exit PID SECONDS: the exit code of a program that must stop by itself.
+# wait_for_exit PID SECONDS: waits for a program started by this shell to stop by itself and
+# sets EXIT_CODE to its exit code. (Not in a subshell: only this shell can wait for it.)
 wait_for_exit() {
   local deadline=$((SECONDS + $2))
   while kill -0 "$1" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || fail "the game did not stop within $2 s"
     sleep 0.2
   done
-  local code=0
-  wait "$1" || code=$?
-  echo "$code"
+  EXIT_CODE=0
+  wait "$1" || EXIT_CODE=$?
 }
 
 # press KEY...: X key symbols (Down, Return, space, a, ...), one after the other, each held
