@@ -29,6 +29,7 @@ public:
     virtual std::string getClassName() const { return "Sound"; }
 
     float getVolume() const { return volume; }
+    float getPan() const { return pan; }
     // Ignored outside 0..1. Resumes a paused sound.
     void setVolume(float v);
     // Ignored outside -1..1. Resumes a paused sound.

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
+#include "game/data/ProfileFile.h"
 #include "game/data/XmlLoader.h"
 #include "game/screens/Menu.h"
 #include "game/screens/PlayScreen.h"
@@ -202,8 +203,8 @@ void MenuScreen::enter()
     titleBlue.render();
     titleWhite.render();
 
-    auto loaded = XmlLoader::loadAs<UserProfileList>("./res/dat/userData.tid");
-    users = loaded ? *loaded : UserProfileList();
+    // Made empty when missing, so the next new player has a file to be stored in.
+    users = *ProfileFile::load();
     rebuildMainMenu();
     rebuildPlayerMenu();
     // Cursors made before the essences' images were set up would be blank.

@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
+
 #include "engine/graphics/Graphic.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/world/Score.h"
@@ -55,8 +57,10 @@ void Timer::update(uint32_t ticks)
 {
     if (running && duration >= 0) {
         const int oldValue = value;
+        // A frame that read its ticks just before the start would count above the
+        // duration; the countdown stays within [0, duration].
         const int64_t left = int64_t(duration) + int64_t(startTicks) - int64_t(ticks);
-        value = left < 0 ? 0 : static_cast<int>(left);
+        value = static_cast<int>(std::clamp<int64_t>(left, 0, duration));
         const std::string text = format(value);
         if (text != label.getText())
             label.setText(text);

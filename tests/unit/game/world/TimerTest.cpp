@@ -118,4 +118,6 @@ TEST_F(TimerTest, StartingAgainRestartsFromTheDuration)
     timer.start();
     timer.update(timer.getStartTicks());
     EXPECT_EQ(timer.getValue(), 10000);
+    timer.update(timer.getStartTicks() - 5);
+    EXPECT_EQ(timer.getValue(), 10000) << "a frame read before the start does not count up";
 }

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The menu's player file: a missing one is created empty as the game starts, so the next new
+# player has somewhere to be stored; one that does not parse is left exactly as it is.
+source "$(dirname "$0")/lib.sh"
+binary=$1
+export TIDES_AUDIO=${TIDES_AUDIO:-null}
+root=$PWD
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+
+# A resource tree of our own, the shipped files borrowed, without any player file.
+mkdir -p "$work/res/dat"
+for d in img snd fonts lvl; do ln -s "$root/res/$d" "$work/res/$d"; done
+for f in hud.tid soundPools.tid; do ln -s "$root/res/dat/$f" "$work/res/dat/$f"; done
+players="$work/res/dat/userData.tid"
+
+start_xvfb
+# run_menu NAME: starts the game in the work folder until its menu has read the player file.
+run_menu() {
+  local log="$ARTIFACTS/profile-$1.log"
+  (cd "$work" && exec "$binary") >"$log" 2>&1 &
+  GAME_PID=$!
+  E2E_PIDS+=("$GAME_PID")
+  wait_for_line "$log" "*  The Singing Tides  *" 30
+  LOG=$log
+}
+
+# stop_game: ends the running game only; the X server stays for the next run.
+stop_game() {
+  kill "$GAME_PID" 2>/dev/null || true
+  for _ in $(seq 30); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$GAME_PID" 2>/dev/null || true
+  wait "$GAME_PID" 2>/dev/null || true
+}
+
+run_menu missing
+wait_for_line "$LOG" "Created an empty player file ./res/dat/userData.tid." 30
+[ -f "$players" ] || fail "no player file was made"
+grep -q "<userData" "$players" || fail "the new player file has no player list: $(cat "$players")"
+grep -q "<user " "$players" && fail "the new player file is not empty"
+stop_game
+
+printf '<tides><userData><user name="Kept" lowest="1"' >"$players"
+cp "$players" "$work/broken.tid"
+run_menu broken
+wait_for_line "$LOG" "could not be read" 30
+sleep 1
+cmp -s "$players" "$work/broken.tid" || fail "the unreadable player file was changed"
+echo "profile file test passed"

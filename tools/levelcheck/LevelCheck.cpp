@@ -1,0 +1,462 @@
+#include "LevelCheck.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "ElementLines.h"
+#include "engine/core/GameState.h"
+#include "game/data/XmlLoader.h"
+#include "game/triggers/TidalTrigger.h"
+#include "game/world/Level.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+using Element = XmlLoader::Element;
+
+// The numeric attributes of each element, and whether they must be whole numbers.
+const std::map<std::string, std::vector<std::pair<const char*, bool>>>& numericAttributes()
+{
+    static const std::vector<std::pair<const char*, bool>> placed = {
+        {"x", false}, {"y", false}, {"xRef", false}, {"yRef", false}, {"rotation", false},
+        {"depth", false}, {"xScale", false}, {"yScale", false}};
+    static const std::vector<std::pair<const char*, bool>> animation = [] {
+        auto all = placed;
+        all.insert(all.end(), {{"width", false}, {"height", false}, {"fps", true}});
+        return all;
+    }();
+    static const std::vector<std::pair<const char*, bool>> colour = {
+        {"red", false}, {"green", false}, {"blue", false}};
+    static const std::vector<std::pair<const char*, bool>> point = {{"x", false}, {"y", false}};
+    static const std::map<std::string, std::vector<std::pair<const char*, bool>>> table = {
+        {"level", {{"width", false}, {"height", false}, {"timer", true}}},
+        {"bitmap", placed},
+        {"graphic", placed},
+        {"animation", animation},
+        {"frame", {{"index", true}}},
+        {"fillColor", colour},
+        {"lineColor", colour},
+        {"sea", {{"height", false}, {"waveAmplitude", false}, {"waveSpeed", false}}},
+        {"heroBoat", point},
+        {"pirate", point},
+        {"essence", point},
+        {"point", point},
+        {"gameObject", point},
+        {"obstacle", {{"x", false}, {"y", false}, {"bounceRatio", false}}},
+        {"floatMovement", {{"weight", false}, {"volume", false}, {"floatDepth", false},
+                           {"maxDepth", false}, {"maxAngle", false}}},
+        {"trajectoryMovement", {{"speed", false}}},
+    };
+    return table;
+}
+
+// Trigger properties that hold numbers, with whether they must be whole.
+const std::map<std::string, bool>& numericProperties()
+{
+    static const std::map<std::string, bool> table = {
+        {"threshold", true}, {"timeToWait", true}, {"time", true},   {"xRatio", false},
+        {"yRatio", false},   {"xMin", false},      {"xMax", false},  {"yMin", false},
+        {"yMax", false},     {"xPos", false},      {"yPos", false}};
+    return table;
+}
+
+const std::set<std::string> essenceTypes = {"earth", "water", "air", "earth_water", "water_air", "air_earth"};
+
+// Types that fire their successor later, from a watch, or never.
+const std::set<std::string> waitingTypes = {
+    "GotEssenceTrigger", "PointsTrigger",     "ScoreTrigger",      "TimerTrigger",      "TidalTextTrigger",
+    "TidalWaitTrigger",  "WaveDetectTrigger", "WaveSustainTrigger", "EndLevelTrigger"};
+
+bool isNumber(const std::string& text, bool whole)
+{
+    const size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos)
+        return false;
+    const std::string trimmed = text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+    char* end = nullptr;
+    if (whole)
+        std::strtol(trimmed.c_str(), &end, 10);
+    else
+        std::strtod(trimmed.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool fileExists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+bool hasAttribute(const Element& e, const char* name)
+{
+    XMLCh* key = XMLString::transcode(name);
+    const bool present = e.hasAttribute(key);
+    XMLString::release(&key);
+    return present;
+}
+
+// A trigger element as written, kept after the document is gone.
+struct WrittenTrigger {
+    int line = 0;
+    std::string type;
+    std::string id;
+    int points = 0;
+    bool automatic = false;
+};
+
+// A node and the immediate successors of the firing graph; the graph is walked by index.
+struct FiringNode {
+    const TidalTrigger* trigger = nullptr;
+    size_t written = 0;
+    std::vector<size_t> next;
+};
+
+class Checker {
+public:
+    explicit Checker(const std::string& path) : path(path) {}
+
+    std::vector<Finding> run()
+    {
+        ElementLines lines;
+        if (!lines.read(path)) {
+            add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
+            return findings;
+        }
+        bool sawLevel = false;
+        XmlLoader::parse(path, [&](XmlLoader::Document& document) {
+            size_t index = 0;
+            numberElements(*document.getDocumentElement(), lines, index);
+            XmlLoader::forEachChild(*document.getDocumentElement(), [&](const Element& child, const std::string& name) {
+                if (name != "level")
+                    return;
+                sawLevel = true;
+                visit(child);
+            });
+        });
+        if (!sawLevel) {
+            add(0, true, "no \"level\" element: the game would build nothing from this file");
+            return findings;
+        }
+        checkBuiltLevel();
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        return findings;
+    }
+
+private:
+    void add(int line, bool error, const std::string& message) { findings.push_back({line, error, message}); }
+
+    void numberElements(const Element& e, const ElementLines& lines, size_t& index)
+    {
+        lineOf[&e] = lines.lineOf(index++);
+        XmlLoader::forEachChild(e, [&](const Element& child, const std::string&) {
+            numberElements(child, lines, index);
+        });
+    }
+
+    int line(const Element& e) const
+    {
+        const auto found = lineOf.find(&e);
+        return found == lineOf.end() ? 0 : found->second;
+    }
+
+    // Every element under the level, in document order, as the reader meets them.
+    void visit(const Element& e)
+    {
+        const std::string name = XmlLoader::nameOf(e);
+        checkNumbers(e, name);
+        if (name == "resources")
+            readResources(e);
+        else if (name == "image" || name == "animation")
+            checkBitmapId(e, name);
+        else if (name == "essence")
+            checkEssence(e);
+        else if (name == "obstacle")
+            checkObstacle(e);
+        else if (name == "pirate")
+            checkPirate(e);
+        else if (name == "floatMovement")
+            checkFloatMovement(e);
+        else if (name == "trigger") {
+            readTrigger(e);
+            return;
+        }
+        XmlLoader::forEachChild(e, [this](const Element& child, const std::string&) { visit(child); });
+    }
+
+    void checkNumbers(const Element& e, const std::string& name)
+    {
+        const auto found = numericAttributes().find(name);
+        if (found == numericAttributes().end())
+            return;
+        for (const auto& [attribute, whole] : found->second) {
+            if (!hasAttribute(e, attribute))
+                continue;
+            const std::string value = XmlLoader::text(e, attribute);
+            if (!isNumber(value, whole))
+                add(line(e), true, "\"" + name + "\" attribute \"" + attribute + "\" is \"" + value + "\", not " +
+                                       (whole ? "a whole number" : "a number"));
+        }
+    }
+
+    // A later "resources" replaces the table, as in the game.
+    void readResources(const Element& e)
+    {
+        bitmaps.clear();
+        XmlLoader::forEachChild(e, [this](const Element& bitmap, const std::string& name) {
+            if (name != "bitmap")
+                return;
+            bitmaps.insert(XmlLoader::text(bitmap, "id"));
+            const std::string file = XmlLoader::text(bitmap, "resource");
+            if (!fileExists(file))
+                add(line(bitmap), true, "bitmap \"" + XmlLoader::text(bitmap, "id") + "\": the file \"" + file +
+                                            "\" does not exist");
+        });
+    }
+
+    void checkBitmapId(const Element& e, const std::string& name)
+    {
+        const std::string id = XmlLoader::text(e, "bitmapId");
+        if (!bitmaps.count(id))
+            add(line(e), true, "\"" + name + "\" names the bitmap \"" + id + "\", which no \"resources\" before it declares");
+        if (name == "animation" && XmlLoader::integer(e, "fps") <= 0)
+            add(line(e), true, "animation of \"" + id + "\" needs an \"fps\" above 0");
+    }
+
+    void checkEssence(const Element& e)
+    {
+        const std::string type = XmlLoader::text(e, "type");
+        if (!essenceTypes.count(type))
+            add(line(e), true, "unknown essence type \"" + type +
+                                   "\" (earth, water, air, earth_water, water_air or air_earth)");
+    }
+
+    static int countChildren(const Element& e, const char* wanted)
+    {
+        int count = 0;
+        XmlLoader::forEachChild(e, [&](const Element&, const std::string& name) { count += name == wanted; });
+        return count;
+    }
+
+    void checkObstacle(const Element& e)
+    {
+        if (countChildren(e, "point") < 3)
+            add(line(e), false, "obstacle with fewer than three points: the boat can never touch it");
+    }
+
+    void checkPirate(const Element& e)
+    {
+        if (countChildren(e, "floatMovement") == 0)
+            add(line(e), false, "pirate without a \"floatMovement\": it will not float");
+    }
+
+    void checkFloatMovement(const Element& e)
+    {
+        std::string missing;
+        for (const char* attribute : {"weight", "volume", "floatDepth", "maxDepth", "maxAngle"})
+            if (!hasAttribute(e, attribute))
+                missing += (missing.empty() ? "\"" : ", \"") + std::string(attribute) + "\"";
+        if (!missing.empty())
+            add(line(e), false, "floatMovement without " + missing + ": read as 0, not as the usual values");
+    }
+
+    void readTrigger(const Element& e)
+    {
+        WrittenTrigger written;
+        written.line = line(e);
+        written.type = XmlLoader::text(e, "type");
+        written.id = XmlLoader::text(e, "id");
+        written.automatic = XmlLoader::flag(e, "autoTrigger");
+        XmlLoader::forEachChild(e, [&](const Element& child, const std::string& name) {
+            checkNumbers(child, name);
+            if (name == "point")
+                ++written.points;
+            else if (name == "property")
+                checkProperty(child, written);
+        });
+        if (written.points > 0 && written.points < 3)
+            add(written.line, true, "trigger \"" + written.id + "\" has " + std::to_string(written.points) +
+                                        (written.points == 1 ? " point" : " points") +
+                                        ": a zone needs at least three");
+        if (written.automatic && written.id.empty())
+            add(written.line, true, "automatic trigger without an id: nothing can find it to fire it");
+        triggers.push_back(written);
+    }
+
+    void checkProperty(const Element& property, const WrittenTrigger& trigger)
+    {
+        const std::string name = XmlLoader::text(property, "name");
+        const std::string value = XmlLoader::text(property, "value");
+        const auto numeric = numericProperties().find(name);
+        if (numeric != numericProperties().end() && !isNumber(value, numeric->second))
+            add(line(property), true, "property \"" + name + "\" is \"" + value + "\", not " +
+                                          (numeric->second ? "a whole number" : "a number"));
+        if (trigger.type == "SoundTrigger" && name == "file" && !fileExists(value))
+            add(line(property), true, "the sound file \"" + value + "\" does not exist");
+    }
+
+    // What the game's reader built, trigger by trigger with the elements written.
+    void checkBuiltLevel()
+    {
+        Level::destroy();
+        Level* level = Level::getInstance();
+        // Pirates and watchers look for a screen to join while they are built.
+        struct Stage : GameState {
+            void update() override {}
+        } stage;
+        level->setPlayScreen(&stage);
+        std::ostringstream readerMessages;
+        std::streambuf* console = std::cout.rdbuf(readerMessages.rdbuf());
+        XmlLoader::load(path);
+        std::cout.rdbuf(console);
+        std::vector<TidalTrigger*> built(level->getTriggers().begin(), level->getTriggers().end());
+        if (built.size() != triggers.size())
+            add(0, true, "the game built " + std::to_string(built.size()) + " triggers from " +
+                             std::to_string(triggers.size()) + " \"trigger\" elements");
+        else
+            checkTriggers(built, level->getTriggersById());
+        level->setPlayScreen(nullptr);
+        Level::destroy();
+    }
+
+    void checkTriggers(const std::vector<TidalTrigger*>& built, const std::map<std::string, TidalTrigger*>& byId)
+    {
+        std::map<const TidalTrigger*, size_t> node;
+        for (size_t i = 0; i < built.size(); ++i) {
+            node[built[i]] = i;
+            checkTrigger(*built[i], triggers[i], byId);
+        }
+        std::vector<FiringNode> graph(built.size());
+        for (size_t i = 0; i < built.size(); ++i) {
+            graph[i].trigger = built[i];
+            graph[i].written = i;
+            if (waits(*built[i]))
+                continue;
+            for (const std::string& id : successors(*built[i])) {
+                const auto found = byId.find(id);
+                if (found != byId.end())
+                    graph[i].next.push_back(node[found->second]);
+            }
+        }
+        reportCircles(graph);
+    }
+
+    static bool waits(const TidalTrigger& t)
+    {
+        return waitingTypes.count(t.getType()) || t.hasZone();
+    }
+
+    static std::vector<std::string> successors(const TidalTrigger& t)
+    {
+        std::vector<std::string> ids;
+        if (t.getType() == "ChainTrigger")
+            for (const auto& [name, value] : t.getProperties())
+                if (name.compare(0, 4, "next") == 0)
+                    ids.push_back(value);
+        if (!t.getNextTriggerId().empty())
+            ids.push_back(t.getNextTriggerId());
+        return ids;
+    }
+
+    void checkTrigger(const TidalTrigger& t, const WrittenTrigger& written,
+                      const std::map<std::string, TidalTrigger*>& byId)
+    {
+        const std::string who = "trigger \"" + written.id + "\"";
+        if (written.type.empty())
+            add(written.line, false, who + " has no type: it is a plain TidalTrigger");
+        else if (t.getType() != written.type)
+            add(written.line, true, who + ": unknown trigger type \"" + written.type + "\"");
+        if (!written.id.empty() && byId.count(written.id) && byId.at(written.id) != &t)
+            add(written.line, false, who + ": a later trigger has the same id and replaces it");
+        for (const std::string& id : successors(t))
+            if (!byId.count(id))
+                add(written.line, true, who + " fires \"" + id + "\", which names no trigger");
+        if (t.getType() == "SwitchTriggerActivityTrigger" && !byId.count(t.getProperty("trigger")))
+            add(written.line, true, who + " switches \"" + t.getProperty("trigger") + "\", which names no trigger");
+    }
+
+    // Triggers that fire each other in a circle with nothing waiting in between (Tarjan's
+    // strongly connected components over the immediate firings).
+    void reportCircles(const std::vector<FiringNode>& graph)
+    {
+        std::vector<int> order(graph.size(), -1), low(graph.size(), 0);
+        std::vector<bool> onStack(graph.size(), false);
+        std::vector<size_t> stack;
+        int counter = 0;
+        std::function<void(size_t)> connect = [&](size_t v) {
+            order[v] = low[v] = counter++;
+            stack.push_back(v);
+            onStack[v] = true;
+            for (size_t w : graph[v].next) {
+                if (order[w] < 0) {
+                    connect(w);
+                    low[v] = std::min(low[v], low[w]);
+                } else if (onStack[w]) {
+                    low[v] = std::min(low[v], order[w]);
+                }
+            }
+            if (low[v] != order[v])
+                return;
+            std::vector<size_t> circle;
+            size_t w;
+            do {
+                w = stack.back();
+                stack.pop_back();
+                onStack[w] = false;
+                circle.push_back(w);
+            } while (w != v);
+            const bool selfLoop = std::count(graph[v].next.begin(), graph[v].next.end(), v) > 0;
+            if (circle.size() > 1 || selfLoop)
+                reportCircle(circle);
+        };
+        for (size_t v = 0; v < graph.size(); ++v)
+            if (order[v] < 0)
+                connect(v);
+    }
+
+    void reportCircle(std::vector<size_t> circle)
+    {
+        std::sort(circle.begin(), circle.end());
+        std::string names;
+        for (size_t v : circle)
+            names += (names.empty() ? "\"" : ", \"") + triggers[v].id + "\"";
+        add(triggers[circle.front()].line, true,
+            "triggers " + names + " fire each other in a circle with nothing waiting in between");
+    }
+
+    std::string path;
+    std::vector<Finding> findings;
+    std::map<const Element*, int> lineOf;
+    std::set<std::string> bitmaps;
+    std::vector<WrittenTrigger> triggers;
+};
+
+}  // namespace
+
+std::vector<Finding> LevelCheck::check(const std::string& path)
+{
+    if (!fileExists(path))
+        return {{0, true, "the file cannot be opened"}};
+    return Checker(path).run();
+}
+
+bool LevelCheck::hasErrors(const std::vector<Finding>& findings)
+{
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
+}
+
+std::string LevelCheck::describe(const std::string& path, const Finding& finding)
+{
+    std::string where = path;
+    if (finding.line > 0)
+        where += ":" + std::to_string(finding.line);
+    return where + (finding.error ? ": error: " : ": warning: ") + finding.message;
+}
