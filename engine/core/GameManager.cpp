@@ -5,6 +5,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +36,11 @@ void GameManager::init(int x, int y, int w, int h, int bpp, int rate, unsigned f
         std::printf("Failed to initialize SDL. Error%s\n", SDL_GetError());
         std::exit(1);
     }
+    // SDL turns SIGINT and SIGTERM into a quit event, which no screen reads: Ctrl+C in the
+    // terminal, `timeout` or `kill` would then never stop the game. Nothing is lost by
+    // stopping at once: the only file the game writes is replaced atomically.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     screen = SDL_SetVideoMode(w, h, bpp, flags | SDL_OPENGL);
     glViewport(-x, -y, w, h);

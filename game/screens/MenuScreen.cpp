@@ -176,8 +176,7 @@ void MenuScreen::buildLevelPage()
 
 void MenuScreen::forEachScenePicture(void (BitmapPicture::*operation)())
 {
-    for (BitmapPicture* p : {static_cast<BitmapPicture*>(&titleBlue), static_cast<BitmapPicture*>(&titleWhite),
-                             &scroll, &island, &cloud1, &cloud2, &sun, &godStrip, &credits})
+    for (BitmapPicture* p : {&scroll, &island, &cloud1, &cloud2, &sun, &godStrip, &credits})
         (p->*operation)();
 }
 
@@ -242,6 +241,8 @@ void MenuScreen::leave()
     seaSound->stop();
     SDL_ShowCursor(1);
     forEachScenePicture(&BitmapPicture::unloadTexture);
+    titleBlue.unloadTexture();
+    titleWhite.unloadTexture();
 }
 
 void MenuScreen::update()

@@ -78,7 +78,8 @@ done <<<"$singles"
 # Every picture is 8-bit RGBA (the game uploads 4 bytes a pixel); pictures drawn over others
 # have a transparent corner.
 for f in $(find res/img -name '*.png' | sort); do
-  file "$f" | grep -q '8-bit/color RGBA' || problem "$f is not 8-bit RGBA"
+  # PNG header: bit depth at byte 24, colour type at byte 25 (6 = RGBA).
+  [ "$(od -An -tu1 -j24 -N2 "$f" | tr -s ' ')" = " 8 6" ] || problem "$f is not 8-bit RGBA"
   case "$f" in res/img/bg/calm_bay.png | res/img/bg/reef.png | res/img/bg/pirate_waters.png | res/img/bg/storm.png) continue ;; esac
   alpha=$(convert "$f" -alpha extract -format '%[fx:u.p{0,0}]' info:)
   [ "$alpha" = "0" ] || problem "$f has an opaque corner (alpha $alpha)"
@@ -89,6 +90,11 @@ named=$( { grep -rhoE '"\./res/(img|snd|fonts)/[^"]+"' engine game main.cpp 2>/d
          { grep -rhoE 'resource="[^"]+"' res/dat/*.tid res/lvl/*.tid 2>/dev/null || true; } | sed 's/resource="//; s/"$//')
 named=$(echo "$named" | sort -u)
 for f in $named; do [ -f "$f" ] || problem "$f is named but missing"; done
+
+# The authored data files are well-formed XML.
+for f in res/dat/hud.tid res/dat/soundPools.tid; do
+  xmllint --noout "$f" 2>/dev/null || problem "$f is not well-formed XML"
+done
 
 # Fonts, under the names the game opens, covering Latin-1 (the French letters).
 for f in res/fonts/4990810_.TTF res/fonts/4990810_.ttf res/fonts/BUDHAND2.TTF; do

@@ -149,7 +149,7 @@ void drawEar(const std::string& root) {
     });
     partSheet(dir + "ear_catch_right.png", 61, 63, 16, 8, {-45, -55}, [&](cairo_t* cr, int c) {
         double r = reach(c);
-        leg(cr, rightHip, {11, -49}, 1);
+        leg(cr, rightHip, {6, -49}, 1);
         arm(cr, rightShoulder, {12 - 34 * r, -22 + 6 * r});
     });
 }

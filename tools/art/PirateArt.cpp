@@ -66,6 +66,14 @@ void drawHull(cairo_t* cr) {
     cairo_line_to(cr, 220, 124);
     cairo_close_path(cr);
     fillInked(cr, sail, 2.2);
+    // Skull and crossbones on the main sail.
+    for (int side : {-1, 1}) {
+        cairo_move_to(cr, 138 - 20, 164 - 22 * side);
+        cairo_line_to(cr, 138 + 20, 164 + 22 * side);
+    }
+    setColor(cr, palette::ink.lighter(0.15));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
     ellipsePath(cr, 138, 164, 15, 14);
     fillInked(cr, palette::ink.lighter(0.15), 1);
     ellipsePath(cr, 132, 166, 4, 4);
