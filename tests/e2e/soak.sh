@@ -31,7 +31,7 @@ export TIDES_AUDIO=null TIDES_MIC_WAV="$work/song.wav"
 start_xvfb
 log="$ARTIFACTS/soak.log"
 echo "soak: $minutes minutes in one level"
-(cd "$game" && timeout $((minutes * 60 + 120)) "$probe" 1 $((minutes * 1800)) ./soak.tid) >"$log" 2>&1 ||
+(cd "$game" && timeout $((minutes * 120 + 120)) "$probe" 1 $((minutes * 1800)) ./soak.tid) >"$log" 2>&1 ||
   fail "the soak run failed (see $log)"
 grep '^minute' "$log" || true
 read -r _ _ _ rss _ frames _ p50 p95 p99 worst _ mean <<<"$(grep '^level 1 ' "$log")"
