@@ -79,6 +79,7 @@ end_scroll_shown() {
 text_region=(20 30 980 110)
 text_box_resting() {
   import -window root "$work/t1.png"
+  colour_near "$(region_colour "$work/t1.png" 300 30 400 40)" "$parchment" 35 || return 1
   sleep 0.4
   import -window root "$work/t2.png"
   ! differs "$work/t1.png" "$work/t2.png" "${text_region[@]}"
@@ -93,7 +94,8 @@ next_page() {
     xdotool keyup space
     sleep 1
     import -window root "$work/t3.png"
-    differs "$work/page.png" "$work/t3.png" "${text_region[@]}" && return 0
+    differs "$work/page.png" "$work/t3.png" "${text_region[@]}" &&
+      colour_near "$(region_colour "$work/t3.png" 300 30 400 40)" "$parchment" 35 && return 0
   done
   fail "the text box did not turn its page (see $work/t3.png)"
 }
