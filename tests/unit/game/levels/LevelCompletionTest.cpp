@@ -401,9 +401,7 @@ protected:
 
 }  // namespace
 
-// Waits for the ear puppet to hand the essences it catches to the combo bar: until then
-// no essence reaches the bar, and these levels cannot be finished.
-TEST_F(LevelCompletion, DISABLED_Tutorial)
+TEST_F(LevelCompletion, Tutorial)
 {
     expectFinished("tuto", 240000, TutorialSinger());
 }
@@ -413,9 +411,7 @@ TEST_F(LevelCompletion, CalmBay)
     expectFinished("1-baie", 150000, VoyageSinger(1975));
 }
 
-// Waits for the ear puppet to hand the essences it catches to the combo bar: until then
-// no essence reaches the bar, and these levels cannot be finished.
-TEST_F(LevelCompletion, DISABLED_Reef)
+TEST_F(LevelCompletion, Reef)
 {
     expectFinished("2-recif", 180000, VoyageSinger(3420));
 }
@@ -425,9 +421,7 @@ TEST_F(LevelCompletion, Pirates)
     expectFinished("3-pirates", 180000, VoyageSinger(3870));
 }
 
-// Waits for the ear puppet to hand the essences it catches to the combo bar: until then
-// no essence reaches the bar, and these levels cannot be finished.
-TEST_F(LevelCompletion, DISABLED_StormComboChallenge)
+TEST_F(LevelCompletion, StormComboChallenge)
 {
     expectFinished("4-tempete", 120000, ComboSinger());
 }
