@@ -41,6 +41,7 @@ public:
     int getHighest() const { return highest; }
     float getLoudest() const { return loudest; }
     const std::string& getCurrentLine() const { return *currentLine; }
+    const TidalGameObject& getNamePanel() const { return namePanel; }
 
 private:
     void talk();

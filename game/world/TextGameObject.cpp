@@ -110,6 +110,9 @@ void TextGameObject::show(bool last)
 
 void TextGameObject::hide()
 {
+    // A closed box has nothing to fade out: closing it again would flash it up at full opacity.
+    if (state == AtRest && ownGraphic->getProperties().getAlpha() == 0)
+        return;
     restartFade(clock());
     state = Closing;
 }

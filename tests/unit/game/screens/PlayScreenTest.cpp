@@ -9,10 +9,13 @@
 #include "engine/motion/Collision.h"
 #include "game/data/UserProfile.h"
 #include "game/screens/PlayScreen.h"
+#include "game/triggers/TidalTrigger.h"
 #include "game/world/HeroBoat.h"
 #include "game/world/Level.h"
+#include "game/world/Sea.h"
 #include "game/world/Wave.h"
 #include "support/GlContext.h"
+#include "unit/game/triggers/LevelTriggers.h"
 
 namespace {
 
@@ -51,6 +54,14 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             screen->frameUpdate(forced, x, y);
+    }
+    // Frames with the sea's part of the object pass: its waves move and grow there.
+    void seaFrames(int n, bool forced = false, float x = 0, float y = 0)
+    {
+        for (int i = 0; i < n; ++i) {
+            screen->frameUpdate(forced, x, y);
+            Level::getInstance()->getSea()->update(SDL_GetTicks());
+        }
     }
     void putBoat(float x, float y) { boat->setPosition(Position(x, y)); }
     float viewLeft()
@@ -177,4 +188,93 @@ TEST_F(PlayScreenTest, EndDropsTheScrollTestsNoContactAndReturnsAfterThreeSecond
     EXPECT_TRUE(screen->hasBeenLeft());
     screen = nullptr;  // the manager frees a play screen once it has been left
     manager->deleteDisposedStates();
+}
+
+// The area's x bounds are fractions of the view measured from its left edge, so they hold
+// wherever the camera stands; the view here starts well inside the level.
+TEST_F(PlayScreenTest, WaveDetectSeesTheVoicesWaveInsideItsShareOfTheView)
+{
+    screen->setVoiceInput(false);
+    putBoat(2000, 280);
+    frames(1);
+    const float left = viewLeft();
+    ASSERT_GT(left, 1000) << "the view has followed the boat";
+    struct Case { TriggerProperties bounds; float xRatio; bool fires; };
+    const Case cases[] = {
+        {{}, 0.5f, true},
+        {{}, 0.02f, true},
+        {{{"xMin", "0.5"}}, 0.25f, false},
+        {{{"xMin", "0.5"}}, 0.75f, true},
+        {{{"xMax", "0.4"}}, 0.5f, false},
+        {{{"xMin", "0.2"}, {"xMax", "0.4"}}, 0.3f, true},
+        {{{"yMin", "0.9"}}, 0.5f, false},   // the crest stays near a quarter of the height
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string id = "detect" + std::to_string(n), next = "found" + std::to_string(n++);
+        TidalTrigger* found = addLevelTrigger("TidalTrigger", next);
+        TidalTrigger* detect = addLevelTrigger("WaveDetectTrigger", id, next, c.bounds);
+        detect->fire();
+        seaFrames(30, true, c.xRatio, 0.25f);
+        ASSERT_NE(screen->getCurrentWave(), nullptr);
+        ASSERT_NEAR(viewLeft(), left, 1) << "the camera stayed";
+        ASSERT_NEAR(screen->getCurrentWave()->getPosition().x, left + 1024 * c.xRatio, 20);
+        detect->update(SDL_GetTicks());
+        EXPECT_EQ(found->isTriggered(), c.fires) << "case " << n << ", wave at " << c.xRatio << " of the view";
+        EXPECT_EQ(detect->isTriggered(), !c.fires) << "a found wave makes it ready again";
+    }
+}
+
+TEST_F(PlayScreenTest, WaveDetectWaitsForAWave)
+{
+    TidalTrigger* found = addLevelTrigger("TidalTrigger", "found");
+    TidalTrigger* detect = addLevelTrigger("WaveDetectTrigger", "detect", "found");
+    detect->fire();
+    detect->update(SDL_GetTicks());
+    EXPECT_FALSE(found->isTriggered());
+    EXPECT_TRUE(detect->getActivity());
+}
+
+TEST_F(PlayScreenTest, WaveSustainRaisesTheForcedWaveForItsTimeThenFiresOnce)
+{
+    screen->setVoiceInput(false);
+    TidalTrigger* done = addLevelTrigger("TidalTrigger", "done");
+    TidalTrigger* sustain = addLevelTrigger("WaveSustainTrigger", "sustain", "done",
+                                            {{"time", "3000"}, {"xRatio", "0.25"}, {"yRatio", "0.25"}});
+    const uint32_t before = SDL_GetTicks();
+    sustain->fire();
+    const uint32_t after = SDL_GetTicks();
+    EXPECT_EQ(screen->getCurrentWave(), nullptr);
+    Wave* wave = nullptr;
+    float highest = 0;
+    // Each frame the screen's own logic runs (quiet: the voice is off), then the trigger's.
+    for (uint32_t t = 0; t <= 3000; t += 33) {
+        seaFrames(1);
+        sustain->update(before + t);
+        ASSERT_FALSE(done->isTriggered()) << "still sustaining at " << t << " ms";
+        ASSERT_NE(screen->getCurrentWave(), nullptr) << t << " ms";
+        if (!wave)
+            wave = screen->getCurrentWave();
+        EXPECT_EQ(screen->getCurrentWave(), wave) << "one wave, held all along";
+        highest = std::max(highest, wave->getPosition().y);
+    }
+    EXPECT_NEAR(wave->getPosition().x, viewLeft() + 0.25f * 1024, 20) << "under a quarter of the view";
+    EXPECT_GT(highest, 0.1f * 768) << "raised toward a quarter of the level's height";
+    sustain->update(after + 3001);
+    EXPECT_TRUE(done->isTriggered());
+    EXPECT_FALSE(sustain->isTriggered());
+    EXPECT_FALSE(sustain->getActivity());
+    // No longer forced: the quiet lets the wave go after half a second.
+    const int frameMs = 1000 / GameManager::getFrameRate();
+    for (int i = 0; i <= 500 / frameMs; ++i) {
+        seaFrames(1);
+        sustain->update(after + 4000);
+    }
+    EXPECT_EQ(screen->getCurrentWave(), nullptr);
+    EXPECT_EQ(wave->getState(), Wave::Released);
+    sustain->fire();
+    const std::size_t waves = Level::getInstance()->getSea()->getWaves().size();
+    sustain->update(SDL_GetTicks());
+    EXPECT_EQ(screen->getCurrentWave(), nullptr) << "fired again, but its activity is off";
+    EXPECT_EQ(Level::getInstance()->getSea()->getWaves().size(), waves);
 }

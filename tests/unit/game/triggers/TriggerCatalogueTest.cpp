@@ -5,16 +5,23 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/GameState.h"
 #include "game/screens/PlayScreen.h"
 #include "game/triggers/SpawnEssenceTrigger.h"
 #include "game/triggers/TidalWaitTrigger.h"
 #include "game/triggers/TriggerCatalogue.h"
+#include "game/world/Essence.h"
+#include "game/world/EssenceCombo.h"
 #include "game/world/Level.h"
 #include "game/world/Score.h"
+#include "game/world/TextGameObject.h"
 #include "game/world/Timer.h"
+#include "support/AudioSupport.h"
 #include "support/GlContext.h"
+#include "unit/game/triggers/LevelTriggers.h"
 
 namespace {
 
@@ -37,15 +44,7 @@ protected:
     TidalTrigger* add(const std::string& type, const std::string& id, const std::string& next = "",
                       TriggerProperties properties = {})
     {
-        std::string typeName;
-        TidalTrigger* trigger = createTrigger(type, typeName);
-        trigger->setType(typeName);
-        trigger->setId(id);
-        trigger->setNextTriggerId(next);
-        trigger->setProperties(properties);
-        Level::getInstance()->getTriggers().push_back(trigger);
-        Level::getInstance()->getTriggersById()[id] = trigger;
-        return trigger;
+        return addLevelTrigger(type, id, next, properties);
     }
     // The successor of the triggers under test: a plain relay that records its firing.
     TidalTrigger* successor() { return add("TidalTrigger", "next"); }
@@ -212,4 +211,92 @@ TEST_F(CatalogueTest, SwitchInputTogglesOrSetsTheVoice)
     add("SwitchInputTrigger", "on", "", {{"value", "true"}})->fire();
     EXPECT_TRUE(play.isVoiceInputOn());
     Level::getInstance()->setPlayScreen(&screen);
+}
+
+namespace {
+
+uint32_t boxNow = 0;
+uint32_t boxClock() { return boxNow; }
+
+} // namespace
+
+// The plain parchment covers the arrow parchment on a last page; lowered, it shows the mark
+// that more pages follow.
+TEST_F(CatalogueTest, TextPageShowsTheArrowOnlyWhenAnotherPageFollows)
+{
+    struct Case { const char* successorType; const char* next; bool arrow; };
+    const Case cases[] = {
+        {"TidalTextTrigger", "next", true},
+        {"SoundTrigger", "next", false},
+        {"TidalWaitTrigger", "next", false},
+        {nullptr, "", false},          // no successor at all
+        {nullptr, "nobody", true},     // a successor id that names no trigger: more may follow
+    };
+    TextGameObject::setClock(boxClock);
+    boxNow = 100000;
+    for (const Case& c : cases) {
+        if (c.successorType)
+            add(c.successorType, "next");
+        TidalTrigger* page = add("TidalTextTrigger", "page", c.next,
+                                 {{"text", "Une page"}, {"instruction", "Presses une touche"}});
+        const std::size_t watched = screen.getObjects().size();
+        page->fire();
+        TextGameObject* box = Level::getInstance()->getTextGameObject();
+        for (int i = 0; i < 30; ++i)
+            box->update(boxNow += 33);
+        ASSERT_TRUE(box->isAtRest());
+        EXPECT_EQ(box->getText(), "Une page");
+        EXPECT_EQ(box->getInstruction(), "Presses une touche");
+        EXPECT_FLOAT_EQ(box->getArrowParchment().getProperties().getAlpha(), 1);
+        EXPECT_FLOAT_EQ(box->getPlainParchment().getProperties().getAlpha(), c.arrow ? 0 : 1)
+            << "successor " << (c.successorType ? c.successorType : c.next);
+        EXPECT_EQ(screen.getObjects().size() - watched, std::string(c.next).empty() ? 0u : 1u)
+            << "a page waits for a key only when something follows it";
+        Level::destroy();
+        Level::getInstance()->setPlayScreen(&screen);
+    }
+    TextGameObject::setClock(nullptr);
+}
+
+// Essences go into the real combo bar without its frames running, so none flies off or scores.
+TEST_F(CatalogueTest, GotEssenceFiresWhenTheNewestEssenceBecomesTheWantedType)
+{
+    constexpr int E = Essence::Earth, W = Essence::Water, A = Essence::Air;
+    struct Case { const char* type; std::vector<int> before; std::vector<int> arrivals; std::vector<bool> fires; };
+    const Case cases[] = {
+        {"water", {}, {E, W, W, A, W}, {false, true, false, false, false}},
+        {"water", {W}, {W, E}, {false, false}},          // already the newest at firing: no change
+        {"earth", {W}, {A, E}, {false, true}},
+        {"air", {}, {A}, {true}},
+        {"", {E}, {E, W}, {false, true}},                // any type, once it changes
+        {"fire", {}, {A}, {true}},                       // an unknown word means any
+    };
+    manualSoundSystem();
+    GameObject listener;
+    testing::internal::CaptureStdout();
+    Essence::init(&listener, "tests/fixtures/data/soundPools.tid");
+    testing::internal::GetCapturedStdout();
+    for (const Case& c : cases) {
+        TidalTrigger* next = successor();
+        TidalTrigger* got = add("GotEssenceTrigger", "got", "next", {{"type", c.type}});
+        EssenceCombo* combo = Level::getInstance()->getEssenceCombo();
+        for (int type : c.before)
+            combo->add(new Essence(type));
+        got->fire();
+        got->update(0);
+        EXPECT_FALSE(next->isTriggered()) << c.type << ": nothing new yet";
+        for (std::size_t i = 0; i < c.arrivals.size(); ++i) {
+            combo->add(new Essence(c.arrivals[i]));
+            got->update(0);
+            EXPECT_EQ(next->isTriggered(), c.fires[i]) << c.type << ", arrival " << i;
+            if (next->isTriggered()) {
+                EXPECT_FALSE(got->isTriggered()) << "ready to be fired again";
+                EXPECT_FALSE(got->getActivity());
+                break;
+            }
+        }
+        Level::destroy();
+        Level::getInstance()->setPlayScreen(&screen);
+    }
+    Essence::shutdown();
 }

@@ -139,6 +139,28 @@ TEST_F(TextGameObjectTest, HidingTheLastPageDropsTheMarkAtOnce)
     EXPECT_EQ(box->getPageText().getTexture(), 0u);
 }
 
+// The tutorial hides its box at once, and a level's end hides a box that may never have opened.
+TEST_F(TextGameObjectTest, HidingAClosedBoxLeavesItUnseen)
+{
+    for (uint32_t start : {0u, 2000u}) {
+        fakeNow = 50000 + start;
+        box->hide();
+        for (uint32_t t : {0u, 1u, 150u, 300u}) {
+            at(start + t);
+            for (float a : {plain(), arrow(), page(), instruction(), whole()})
+                EXPECT_EQ(a, 0) << start + t << " ms";
+        }
+        EXPECT_TRUE(box->isAtRest());
+        if (start == 0) {  // once more after a page has been shown and closed
+            openWith(500, true, "Fin", "Derniere page");
+            at(800);
+            box->hide();
+            at(1100);
+            EXPECT_EQ(whole(), 0);
+        }
+    }
+}
+
 TEST_F(TextGameObjectTest, HidingHalfwayThroughAnOpeningContinuesFromThere)
 {
     openWith(0, false, "Chante!", "Une page");

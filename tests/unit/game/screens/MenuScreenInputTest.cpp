@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "game/screens/Menu.h"
+#include "game/screens/MenuScreen.h"
+#include "game/world/Level.h"
+#include "support/AudioSupport.h"
+#include "support/GlContext.h"
+#include "unit/engine/graphics/TestImages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The real menu in a working folder of its own: the game's pictures, sounds, fonts, levels
+// and HUD files, and a player file with nobody in it, so that what the menu lists does not
+// depend on whoever played last in the repository.
+class MenuScreenInputTest : public GlContextTest {
+protected:
+    void SetUp() override
+    {
+        GlContextTest::SetUp();
+        manualSoundSystem();
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+        const fs::path root = scratch.file("");
+        const fs::path res = fs::absolute("res");
+        fs::create_directories(root / "res/dat");
+        for (const char* folder : {"img", "snd", "fonts", "lvl"})
+            fs::create_directory_symlink(res / folder, root / "res" / folder);
+        for (const char* file : {"hud.tid", "soundPools.tid"})
+            fs::create_symlink(res / "dat" / file, root / "res/dat" / file);
+        std::ofstream(root / "res/dat/userData.tid")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<tides>\n  <userData/>\n</tides>\n";
+        previous = fs::current_path();
+        fs::current_path(root);
+        testing::internal::CaptureStdout();
+        menu = std::make_unique<MenuScreen>();
+        menu->enter();
+        console = testing::internal::GetCapturedStdout();
+        entered = SDL_GetTicks();
+    }
+    void TearDown() override
+    {
+        menu->leave();
+        menu.reset();
+        Level::destroy();
+        fs::current_path(previous);
+        SDL_Quit();
+    }
+
+    static void push(Uint8 type, SDLKey sym)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    }
+    static int queued()
+    {
+        SDL_Event events[16];
+        SDL_PumpEvents();
+        return SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    }
+    // A frame as the game loop runs it: the screen's logic, then its objects (the menus fire
+    // their chosen lines there).
+    void frame()
+    {
+        menu->update();
+        menu->draw();
+        SDL_Delay(33);
+    }
+    // Frames until `page` rests in place with no slide running.
+    bool untilResting(TidalGameObject* page, int maxFrames = 120)
+    {
+        for (int i = 0; i < maxFrames && !(menu->getCurrentPage() == page && !menu->getIncomingPage()); ++i)
+            frame();
+        return menu->getCurrentPage() == page && !menu->getIncomingPage();
+    }
+
+    testimages::ScratchDir scratch;
+    fs::path previous;
+    std::unique_ptr<MenuScreen> menu;
+    uint32_t entered = 0;
+    std::string console;
+};
+
+} // namespace
+
+TEST_F(MenuScreenInputTest, EnteringFindsEveryPicture)
+{
+    EXPECT_EQ(console.find("Could not"), std::string::npos) << console;
+    EXPECT_GT(menu->getLevelMenu()->getItems().size(), 2u) << "the game's levels are listed";
+}
+
+TEST_F(MenuScreenInputTest, KeysPressedInTheFirstSecondAreHandledAfterIt)
+{
+    TidalGameObject* placeholder = menu->getCurrentPage();
+    push(SDL_KEYDOWN, SDLK_DOWN);
+    push(SDL_KEYUP, SDLK_DOWN);
+    while (SDL_GetTicks() - entered < 900) {
+        frame();
+        ASSERT_EQ(menu->getCurrentPage(), placeholder);
+        ASSERT_EQ(menu->getIncomingPage(), nullptr) << "no slide in the first second";
+        ASSERT_EQ(menu->getTideWave(), nullptr) << "no tide in the first second";
+    }
+    EXPECT_EQ(queued(), 2) << "nothing is read in the first second";
+    ASSERT_TRUE(untilResting(menu->getMainMenu()));
+    frame();
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(menu->getMainMenu()->getCurrentIndex(), 2)
+        << "the queued Down, after the page came in, steps over the faded \"Continuer une partie\"";
+}
+
+TEST_F(MenuScreenInputTest, AnyKeyOnTheCreditsSlidesTheMainPageIn)
+{
+    ASSERT_TRUE(untilResting(menu->getMainMenu()));
+    push(SDL_KEYDOWN, SDLK_DOWN);
+    push(SDL_KEYDOWN, SDLK_RETURN);
+    ASSERT_TRUE(untilResting(menu->getCreditsPage())) << "Credits chosen";
+    for (int i = 0; i < 5; ++i) {
+        push(SDL_KEYUP, SDLK_x);
+        frame();
+    }
+    EXPECT_EQ(menu->getIncomingPage(), nullptr) << "releasing a key is no key press";
+    EXPECT_EQ(queued(), 0) << "but it is read and dropped";
+    for (SDLKey key : {SDLK_x, SDLK_F5}) {
+        push(SDL_KEYDOWN, key);
+        frame();
+        EXPECT_EQ(menu->getIncomingPage(), menu->getMainMenu()) << "key " << key;
+        ASSERT_TRUE(untilResting(menu->getMainMenu()));
+        EXPECT_EQ(menu->getMainMenu()->getCurrentIndex(), 2) << "the main page kept its line";
+        push(SDL_KEYDOWN, SDLK_RETURN);
+        ASSERT_TRUE(untilResting(menu->getCreditsPage()));
+    }
+}
