@@ -2,6 +2,9 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -83,6 +86,54 @@ void BM_ReadLevelInfo(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLevelInfo)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// What a play screen's start costs for one level file: the file read into the world and the
+// textures of its pictures made. Freeing it again is not timed.
+void BM_LoadLevelFile(benchmark::State& state, const std::string& path)
+{
+    if (!makeContext()) {
+        state.SkipWithError("no off-screen GL context");
+        return;
+    }
+    std::size_t actors = 0;
+    std::size_t pictures = 0;
+    for (auto _ : state) {
+        XmlLoader::load(path);
+        Level::getInstance()->loadPictures();
+        state.PauseTiming();
+        actors = Level::getInstance()->getActors().size();
+        pictures = Level::getInstance()->getPictures().size();
+        Level::destroy();
+        state.ResumeTiming();
+    }
+    state.counters["actors"] = double(actors);
+    state.counters["pictures"] = double(pictures);
+}
+
+// The level files in a folder, by name.
+std::vector<std::string> levelFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tid") == 0)
+                files.push_back(folder + "/" + name);
+        }
+        closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Every shipped level, as the menu lists them.
+int main(int argc, char** argv)
+{
+    for (const std::string& path : levelFiles("./res/lvl"))
+        benchmark::RegisterBenchmark(("BM_LoadLevelFile/" + path.substr(2)).c_str(), BM_LoadLevelFile, path)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

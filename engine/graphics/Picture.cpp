@@ -128,10 +128,15 @@ void BitmapPicture::loadTexture()
         std::cout << "Could not load the image \"" << path << "\": " << IMG_GetError() << std::endl;
         return;
     }
+    loadTexture(image);
+    SDL_FreeSurface(image);
+}
+
+void BitmapPicture::loadTexture(SDL_Surface* image)
+{
     SDL_Surface* rgba = isTightRgba(image) ? image : toRgba(image);
     if (!rgba) {
         std::cout << "Could not convert the image \"" << path << "\": " << SDL_GetError() << std::endl;
-        SDL_FreeSurface(image);
         return;
     }
     uploadTexture(GL_RGBA8, rgba->w, rgba->h, rgba->pixels);
@@ -139,7 +144,6 @@ void BitmapPicture::loadTexture()
     height = static_cast<float>(rgba->h);
     if (rgba != image)
         SDL_FreeSurface(rgba);
-    SDL_FreeSurface(image);
 }
 
 void BitmapPicture::unloadTexture()

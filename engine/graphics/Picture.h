@@ -7,6 +7,7 @@
 
 class Graphic;
 class Shape;
+struct SDL_Surface;
 
 // One image-like element of a graphic, placed by its own properties.
 class Picture {
@@ -68,6 +69,9 @@ public:
 
     // A file that cannot be read leaves the picture without a texture, with a console line.
     void loadTexture();
+    // The same from this picture's file already decoded, for pictures that share a file;
+    // the image stays the caller's.
+    void loadTexture(SDL_Surface* image);
     void unloadTexture();
     const std::string& getPath() const { return path; }
     void setPath(const std::string& p) { path = p; }

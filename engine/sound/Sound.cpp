@@ -21,6 +21,9 @@ audio::SoundInfo recordingBuffer()
 Sound::~Sound()
 {
     channel.stop();
+    // Each level makes its sounds anew: handing them back keeps memory flat from level to level.
+    if (system && sound)
+        system->releaseSound(sound);
 }
 
 void Sound::load(bool software, bool loop)

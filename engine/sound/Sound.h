@@ -14,7 +14,8 @@ class System;
 class Sound {
 public:
     Sound() = default;
-    // Stops the last channel; the audio system keeps the sound itself.
+    // Stops the last channel and hands the sound back to the audio system, which frees it once
+    // earlier playbacks have ended.
     virtual ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;

@@ -1,5 +1,7 @@
 #include "game/world/Level.h"
 
+#include <SDL_image.h>
+
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/Picture.h"
@@ -111,9 +113,23 @@ void Level::loadPictures()
 {
     if (picturesLoaded)
         return;
-    for (auto& [id, picture] : pictures)
-        if (picture)
+    // A level shows one large image as several pictures (the two halves of its backdrop):
+    // each file is decoded once. A file that cannot be read is tried, and reported, per picture.
+    std::map<std::string, SDL_Surface*> decoded;
+    for (auto& [id, picture] : pictures) {
+        if (!picture)
+            continue;
+        auto found = decoded.find(picture->getPath());
+        if (found == decoded.end())
+            found = decoded.emplace(picture->getPath(), IMG_Load(picture->getPath().c_str())).first;
+        if (found->second)
+            picture->loadTexture(found->second);
+        else
             picture->loadTexture();
+    }
+    for (auto& [path, image] : decoded)
+        if (image)
+            SDL_FreeSurface(image);
     picturesLoaded = true;
 }
 

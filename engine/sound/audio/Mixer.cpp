@@ -143,6 +143,13 @@ void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)
     voice.cursor = static_cast<double>(cursor) / fixedOne;
 }
 
+bool Mixer::isInUse(const Sound* sound)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return recordTarget == sound ||
+           std::any_of(voices.begin(), voices.end(), [sound](const Voice& v) { return v.playing && v.sound == sound; });
+}
+
 void Mixer::startRecording(Sound* target, bool loop)
 {
     std::lock_guard<std::mutex> hold(lock);

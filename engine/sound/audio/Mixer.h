@@ -50,6 +50,9 @@ public:
 
     void mix(float* stereo, std::size_t frames);
 
+    // Whether a voice plays `sound` or a recording goes into it: it may not be freed yet.
+    bool isInUse(const Sound* sound);
+
     // Captured samples go into `target` from its first frame on; wraps when `loop`.
     void startRecording(Sound* target, bool loop);
     void stopRecording();

@@ -1,5 +1,6 @@
 #include "engine/sound/audio/System.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,15 @@ Result System::update()
     if (capture)
         capture->update();
     device->update();
+    freeReleasedSounds();
     return OK;
+}
+
+void System::freeReleasedSounds()
+{
+    released.erase(std::remove_if(released.begin(), released.end(),
+                                  [this](const std::unique_ptr<Sound>& s) { return !mixer.isInUse(s.get()); }),
+                   released.end());
 }
 
 void System::advance(std::size_t frames, float* stereoOut)
@@ -103,6 +112,17 @@ Result System::createSound(const char* path, unsigned mode, const SoundInfo* inf
         return ERR_FILE;
     *sound = made.get();
     sounds.push_back(std::move(made));
+    return OK;
+}
+
+Result System::releaseSound(Sound* sound)
+{
+    const auto found = std::find_if(sounds.begin(), sounds.end(),
+                                    [sound](const std::unique_ptr<Sound>& s) { return s.get() == sound; });
+    if (!sound || found == sounds.end())
+        return ERR_INVALID_PARAM;
+    released.push_back(std::move(*found));
+    sounds.erase(found);
     return OK;
 }
 

@@ -38,6 +38,11 @@ public:
     // A sound from a file (its path), or with MODE_USER a silent one described by `info`.
     // `*sound` is null when that fails; a console line says why.
     Result createSound(const char* path, unsigned mode, const SoundInfo* info, Sound** sound);
+    // Gives back a sound made by createSound. It is freed at the first update at which nothing
+    // plays it or records into it, so whatever was started on it goes on to its end.
+    Result releaseSound(Sound* sound);
+    // Sounds made and not yet freed.
+    std::size_t getSoundCount() const { return sounds.size() + released.size(); }
     // Starts `sound` on a free voice (FREE_CHANNEL is the only choice offered).
     Result playSound(int channelChoice, Sound* sound, bool paused, Channel* channel);
     // Records the default input (or the WAV microphone) into a user sound, wrapping when `loop`.
@@ -52,6 +57,7 @@ private:
     System();
     bool isManual() const;
     void openCapture();
+    void freeReleasedSounds();
 
     Mixer mixer;
     std::unique_ptr<Spectrum> spectrum;
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<Capture> capture;
     bool captureFromCard = false;
     std::vector<std::unique_ptr<Sound>> sounds;
+    std::vector<std::unique_ptr<Sound>> released;
 };
 
 } // namespace audio

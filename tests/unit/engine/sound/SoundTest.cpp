@@ -230,3 +230,44 @@ TEST_F(SoundTest, StereoFilesAndOtherRatesPlayAtTheirOwnSpeed)
     mix(20);
     EXPECT_FALSE(s.isPlaying());
 }
+
+// Each level makes its sounds anew, so a deleted sound must not stay in memory for good;
+// but what was started on it still plays to its end, as if the sound were still there.
+TEST_F(SoundTest, ADeletedSoundPlaysOnToItsEndAndIsThenFreed)
+{
+    const std::size_t before = system->getSoundCount();
+    auto* s = new PitchedSound(tonePath(), false);
+    s->play();
+    s->play();
+    EXPECT_EQ(system->getSoundCount(), before + 1);
+    delete s;
+    system->update();
+    EXPECT_NEAR(peak(mix(480), 0), 0.5f, 1e-3) << "the earlier playback goes on";
+    EXPECT_EQ(system->getSoundCount(), before + 1);
+    mix(48000);
+    system->update();
+    EXPECT_EQ(system->getSoundCount(), before);
+}
+
+TEST_F(SoundTest, ARecordingBufferGivenBackIsKeptUntilTheRecordingStops)
+{
+    const std::size_t before = system->getSoundCount();
+    audio::SoundInfo info;
+    info.length = 96000;
+    info.channels = 1;
+    info.frequency = 48000;
+    info.format = audio::FORMAT_PCM16;
+    audio::Sound* buffer = nullptr;
+    ASSERT_EQ(system->createSound(nullptr, audio::MODE_USER | audio::MODE_SOFTWARE | audio::MODE_LOOP, &info, &buffer),
+              audio::OK);
+    system->recordStart(buffer, true);
+    EXPECT_EQ(system->releaseSound(buffer), audio::OK);
+    EXPECT_EQ(system->releaseSound(buffer), audio::ERR_INVALID_PARAM) << "given back once only";
+    system->update();
+    EXPECT_EQ(system->getSoundCount(), before + 1);
+    const std::vector<int16_t> heard(4800, 1000);
+    system->getMixer().record(heard.data(), heard.size());
+    system->recordStop();
+    system->update();
+    EXPECT_EQ(system->getSoundCount(), before);
+}

@@ -47,10 +47,11 @@ void addTrigger(TidalTrigger* trigger)
     level->getTriggersById()[trigger->getId()] = trigger;
 }
 
-// A small image file for texture loading, removed again by the fixture.
-std::string writeImage()
+// A small image file for texture loading, removed again by the test. Tests run side by side
+// in separate processes, so each names its own file.
+std::string writeImage(const std::string& name = "level_picture.bmp")
 {
-    const std::string path = testing::TempDir() + "level_picture.bmp";
+    const std::string path = testing::TempDir() + name;
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xff, 0xff00, 0xff0000, 0xff000000);
     SDL_FillRect(s, nullptr, 0xffffffff);
     SDL_SaveBMP(s, path.c_str());
@@ -165,6 +166,41 @@ TEST_F(LevelTest, PicturesLoadOnceAndClearWaitsForThem)
     EXPECT_TRUE(level->getTriggers().empty());
     EXPECT_TRUE(level->getPictures().empty());
     EXPECT_FALSE(level->arePicturesLoaded());
+    std::remove(path.c_str());
+}
+
+// Two halves of one backdrop are one decoding but still two textures of their own; a
+// missing file leaves each of its pictures without one.
+TEST_F(LevelTest, PicturesOfOneFileEachGetTheirOwnTexture)
+{
+    const std::string path = writeImage("level_backdrop.bmp");
+    Level* level = Level::getInstance();
+    GraphicProperties right;
+    right.setPosition(2048, 0);
+    auto* west = new BitmapPicture(path, GraphicProperties(), nullptr, 0);
+    auto* east = new BitmapPicture(path, right, nullptr, 0);
+    auto* lost = new BitmapPicture("./no/such/image.png", GraphicProperties(), nullptr, 0);
+    auto* lostToo = new BitmapPicture("./no/such/image.png", GraphicProperties(), nullptr, 0);
+    level->getPictures() = {{"west", west}, {"east", east}, {"lost", lost}, {"lostToo", lostToo}};
+
+    testing::internal::CaptureStdout();
+    level->loadPictures();
+    const std::string said = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(west->getTexture(), 0u);
+    EXPECT_NE(east->getTexture(), 0u);
+    EXPECT_NE(west->getTexture(), east->getTexture());
+    for (BitmapPicture* half : {west, east}) {
+        EXPECT_EQ(half->getWidth(), 4);
+        EXPECT_EQ(half->getHeight(), 4);
+    }
+    EXPECT_EQ(lost->getTexture(), 0u);
+    EXPECT_EQ(lostToo->getTexture(), 0u);
+    std::size_t messages = 0;
+    const std::string message = "Could not load the image \"./no/such/image.png\"";
+    for (std::size_t at = said.find(message); at != std::string::npos; at = said.find(message, at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 2u) << said;
     std::remove(path.c_str());
 }
 
