@@ -10,6 +10,7 @@ play: build assets userdata
 	./$(BUILD)/tides
 
 test: build asan assets userdata
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 	cd $(ASAN_BUILD) && ctest -L unit -j $(JOBS) --output-on-failure
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 
@@ -18,6 +19,14 @@ unit: build
 
 e2e: build assets userdata
 	cd $(BUILD) && ctest -L e2e --output-on-failure
+
+# The data-file readers under libFuzzer for FUZZ_SECONDS, in their own clang build tree.
+fuzz: deps assets
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Ten minutes in one level with a looping sung input: frame times and memory (SOAK_MINUTES).
+soak: build assets userdata
+	bash tests/e2e/soak.sh $(CURDIR)/$(BUILD)/tides
 
 bench: build assets userdata
 	scripts/run-benchmarks $(BUILD)
@@ -47,4 +56,4 @@ userdata:
 	@test -f res/dat/userData.tid || printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<tides>\n  <userData/>\n</tides>\n' > res/dat/userData.tid
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -9,19 +9,25 @@ mkdir -p "$ARTIFACTS"
 # The game turns SIGTERM into a quit event that its screens drop, so whatever has not
 # gone after a grace period is killed.
 e2e_cleanup() {
-  local pid
+  local pid ours=()
+  # Only what is still this script's own child: a PID that ended long ago may by now belong
+  # to another program (PIDs wrap around quickly on a busy machine).
   for pid in "${E2E_PIDS[@]}"; do
+    [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$$" ] && ours+=("$pid")
+  done
+  [ ${#ours[@]} -gt 0 ] || return 0
+  for pid in "${ours[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
   for _ in $(seq 30); do
     local alive=0
-    for pid in "${E2E_PIDS[@]}"; do
+    for pid in "${ours[@]}"; do
       kill -0 "$pid" 2>/dev/null && alive=1
     done
     [ $alive -eq 0 ] && break
     sleep 0.1
   done
-  for pid in "${E2E_PIDS[@]}"; do
+  for pid in "${ours[@]}"; do
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -191,6 +197,118 @@ voice_quiet() {
   sox -q -n -r 48000 -c 1 -b 16 "$1" trim 0 "$2"
 }
 
+# --- Driving the whole game -------------------------------------------------------------
+
+E2E_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# game_tree DIR: a private working directory for the game. The built images, sounds, fonts
+# and levels are linked from the repository; res/dat is copied, so the player's own save
+# file is never touched and a test may spoil any data file it likes.
+game_tree() {
+  local dir=$1 part
+  mkdir -p "$dir/res/dat"
+  for part in img snd fonts lvl; do
+    [ -e "$E2E_REPO/res/$part" ] && ln -sfn "$E2E_REPO/res/$part" "$dir/res/$part"
+  done
+  local f
+  for f in "$E2E_REPO"/res/dat/*.tid; do
+    [ "$(basename "$f")" = userData.tid ] || cp "$f" "$dir/res/dat/"
+  done
+  printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<tides>\n  <userData/>\n</tides>\n' \
+    >"$dir/res/dat/userData.tid"
+}
+
+# start_game_in DIR BINARY LOGFILE: the game running in DIR; GAME_PID is its PID.
+start_game_in() {
+  (cd "$1" && exec "$2") >"$3" 2>&1 &
+  GAME_PID=$!
+  E2E_PIDS+=("$GAME_PID")
+}
+
+# wait_for_exit PID SECONDS: waits for a program started by this shell to stop by itself and
+# sets EXIT_CODE to its exit code. (Not in a subshell: only this shell can wait for it.)
+wait_for_exit() {
+  local deadline=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the game did not stop within $2 s"
+    sleep 0.2
+  done
+  EXIT_CODE=0
+  wait "$1" || EXIT_CODE=$?
+}
+
+# press KEY...: X key symbols (Down, Return, space, a, ...), one after the other, each held
+# long enough for a frame of 33 ms to see it.
+press() {
+  local key
+  for key in "$@"; do
+    xdotool keydown "$key"
+    sleep 0.08
+    xdotool keyup "$key"
+    sleep 0.12
+  done
+}
+
+# name_keys TEXT: the key symbols a player presses to type TEXT on the French layout the
+# name entry assumes (the key reported as 'q' stands where the French 'a' is, and so on).
+name_keys() {
+  local text=$1 i c
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    case $c in
+      a) echo q ;; q) echo a ;; z) echo w ;; w) echo z ;; m) echo semicolon ;;
+      ' ') echo space ;; *) echo "$c" ;;
+    esac
+  done
+}
+
+# --- Looking at screenshots ---------------------------------------------------------------
+# Regions are given in screen pixels from the top-left corner, as ImageMagick counts them.
+
+# region_colour FILE X Y W H: the mean colour of the region as "R G B", 0 to 255.
+region_colour() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -scale '1x1!' \
+    -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
+}
+
+# region_detail FILE X Y W H: the standard deviation of the region's grey levels, 0 to 255;
+# about 0 for a plain fill, large where something is drawn.
+region_detail() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray \
+    -format '%[fx:round(255*standard_deviation)]' info:
+}
+
+# colour_near "R G B" "R G B" TOLERANCE: true when every channel is within TOLERANCE.
+colour_near() {
+  local a=($1) b=($2) i d
+  for i in 0 1 2; do
+    d=$((a[i] - b[i]))
+    [ ${d#-} -le "$3" ] || return 1
+  done
+}
+
+# expect_colour FILE X Y W H "R G B" TOLERANCE WHAT
+expect_colour() {
+  local got
+  got=$(region_colour "$1" "$2" "$3" "$4" "$5")
+  colour_near "$got" "$6" "$7" || fail "$8: mean colour $got, expected about $6 (see $1)"
+}
+
+# expect_detail FILE X Y W H MINIMUM WHAT: something is drawn there.
+expect_detail() {
+  local got
+  got=$(region_detail "$1" "$2" "$3" "$4" "$5")
+  [ "$got" -ge "$6" ] || fail "$7: region ${4}x${5}+${2}+${3} is plain (detail $got < $6, see $1)"
+}
+
+# differs FILE FILE X Y W H: true when the region changed between two screenshots.
+differs() {
+  local a b
+  a=$(convert "$1" -crop "${5}x${6}+${3}+${4}" +repage rgb:- | md5sum)
+  b=$(convert "$2" -crop "${5}x${6}+${3}+${4}" +repage rgb:- | md5sum)
+  [ "$a" != "$b" ]
+}
+
 # wait_for_screen NAME SECONDS COMMAND...: takes screenshots until COMMAND succeeds on one
 # (its path is appended to the arguments); the last one is kept as NAME.png.
 wait_for_screen() {
@@ -202,4 +320,57 @@ wait_for_screen() {
     [ $SECONDS -lt $deadline ] || fail "the screen '$name' did not come within the time (see $ARTIFACTS/$name.png)"
     sleep 0.3
   done
+}
+
+# --- A microphone that hears the test ----------------------------------------------------
+
+# start_pulse WORKDIR: a private PulseAudio server. The game's default input is the monitor
+# of the sink "voice", which only the test plays into; its default output goes to a sink of
+# its own, so the game never hears itself.
+start_pulse() {
+  local work=$1
+  mkdir -p -m 700 "$work/home" "$work/runtime"
+  export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+  unset PULSE_SERVER TIDES_MIC_WAV
+  pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+    --load="module-native-protocol-unix auth-anonymous=1" \
+    --load="module-null-sink sink_name=voice rate=48000" \
+    --load="module-null-sink sink_name=speakers rate=48000" \
+    >"$ARTIFACTS/pulseaudio.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  local _
+  for _ in $(seq 150); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  pactl info >/dev/null 2>&1 || fail "PulseAudio did not start (see $ARTIFACTS/pulseaudio.log)"
+  pactl set-default-sink speakers
+  pactl set-default-source voice.monitor
+  # A quiet stream kept running: a new stream into an idle sink stalls for about 1.5 s.
+  sox -q -n -r 48000 -c 1 -b 16 "$work/hush.wav" trim 0 3600
+  paplay --device=voice --latency-msec=20 "$work/hush.wav" &
+  E2E_PIDS+=("$!")
+}
+
+# sing FILE: plays FILE into the microphone and returns at once; SING_PID is the player.
+sing() {
+  paplay --device=voice --latency-msec=20 "$1" &
+  SING_PID=$!
+  E2E_PIDS+=("$SING_PID")
+}
+
+# --- The profile file ----------------------------------------------------------------------
+
+# profile_users FILE: one line per stored player, "name lowest highest loudest"; fails when
+# the file does not parse. (Four queries for the whole file: files of hundreds of players.)
+profile_users() {
+  xmllint --noout "$1" 2>/dev/null || return 1
+  local a columns=()
+  for a in name lowest highest loudest; do
+    columns+=("$(xmllint --xpath "/*/userData/user/@$a" "$1" 2>/dev/null |
+      grep -o "$a=\"[^\"]*\"" | sed "s/^$a=\"//; s/\"\$//")")
+  done
+  [ -n "${columns[0]}" ] || return 0
+  paste -d' ' <(echo "${columns[0]}") <(echo "${columns[1]}") <(echo "${columns[2]}") \
+    <(echo "${columns[3]}")
 }
