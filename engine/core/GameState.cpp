@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/graphics/PictureBatch.h"
 
 GameState::~GameState()
 {
@@ -39,6 +40,8 @@ void GameState::draw()
         needsSort = false;
     }
     walking = true;
+    // The pictures of the whole frame go to OpenGL in as few calls as their order allows.
+    PictureBatch batch;
     for (GameObject* object : objects)
         if (object && !object->getParent())
             object->update(SDL_GetTicks());

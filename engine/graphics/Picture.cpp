@@ -8,6 +8,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
+#include "engine/graphics/PictureBatch.h"
 #include "engine/graphics/Shape.h"
 
 namespace {
@@ -101,8 +102,7 @@ BitmapPicture::BitmapPicture(const std::string& path, const GraphicProperties& p
 
 BitmapPicture::~BitmapPicture()
 {
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
+    unloadTexture();
 }
 
 unsigned BitmapPicture::getLastTextureName()
@@ -148,8 +148,11 @@ void BitmapPicture::loadTexture(SDL_Surface* image)
 
 void BitmapPicture::unloadTexture()
 {
-    if (texture != 0)
+    if (texture != 0) {
+        // A quad still waiting in the batch may use it.
+        PictureBatch::flush();
         glDeleteTextures(1, &texture);
+    }
     texture = 0;
     width = 0;
     height = 0;
@@ -170,30 +173,17 @@ void BitmapPicture::draw()
     glMultMatrixf(m);
     const float fx = (mirror & MirrorLeftRight) ? textureWidth : 0;
     const float fy = (mirror & MirrorTopBottom) ? textureHeight : 0;
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const float ownerAlpha = owner ? owner->getProperties().getAlpha() : 1.0f;
-    glColor4f(1, 1, 1, ownerAlpha * properties.alpha);
-    glBindTexture(GL_TEXTURE_2D, texture);
     const Position& r = properties.reference;
     const Position& o = textureOrigin;
     const float z = properties.depth;
-    glBegin(GL_QUADS);
-    glTexCoord2f(o.x + fx, o.y + textureHeight - fy);
-    glVertex3f(-r.x, -r.y, z);
-    glTexCoord2f(o.x + textureWidth - fx, o.y + textureHeight - fy);
-    glVertex3f(width - r.x, -r.y, z);
-    glTexCoord2f(o.x + textureWidth - fx, o.y + fy);
-    glVertex3f(width - r.x, height - r.y, z);
-    glTexCoord2f(o.x + fx, o.y + fy);
-    glVertex3f(-r.x, height - r.y, z);
-    glEnd();
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_TEXTURE_2D);
+    const PictureBatch::Corner corners[4] = {
+        {-r.x, -r.y, z, o.x + fx, o.y + textureHeight - fy},
+        {width - r.x, -r.y, z, o.x + textureWidth - fx, o.y + textureHeight - fy},
+        {width - r.x, height - r.y, z, o.x + textureWidth - fx, o.y + fy},
+        {-r.x, height - r.y, z, o.x + fx, o.y + fy},
+    };
+    PictureBatch::add(texture, ownerAlpha * properties.alpha, corners);
     glPopMatrix();
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/PictureBatch.h"
+
 namespace {
 
 // Sign of the side of the line s-e on which p lies, as a cross product.
@@ -118,6 +120,7 @@ void Polygon::draw(float depth, const Position& origin)
     const bool stale = triangles.empty() || !sameVertices(vertices, triangulatedVertices);
     if (stale)
         triangulate();
+    PictureBatch::flush();
     glBegin(GL_TRIANGLES);
     for (size_t index : triangles) {
         const Position& v = vertices[index];

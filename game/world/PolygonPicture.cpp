@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "engine/graphics/PictureBatch.h"
+
 PolygonPicture::PolygonPicture() : Picture(GraphicProperties(), nullptr)
 {
 }
@@ -10,6 +12,7 @@ void PolygonPicture::draw()
 {
     const float z = properties.getDepth();
     const auto& vertices = polygon.getVertices();
+    PictureBatch::flush();
     glColor3f(fillColor.red, fillColor.green, fillColor.blue);
     glBegin(GL_QUADS);
     for (const Position& v : vertices)

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
+#include "engine/graphics/PictureBatch.h"
 #include "game/world/CubicSpline.h"
 
 namespace {
@@ -129,6 +130,7 @@ void Sea::sampleAndDraw()
         samples[sampleCount++] = getPointAt(t);
 
     const float z = graphic ? graphic->getProperties().getDepth() : 0.0f;
+    PictureBatch::flush();
     drawWater(view.bottom, z);
     drawLine(z);
 }
