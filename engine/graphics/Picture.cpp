@@ -8,6 +8,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
+#include "engine/graphics/ImageCache.h"
 #include "engine/graphics/PictureBatch.h"
 #include "engine/graphics/Shape.h"
 
@@ -123,13 +124,15 @@ void BitmapPicture::uploadTexture(int internalFormat, int w, int h, const void* 
 
 void BitmapPicture::loadTexture()
 {
-    SDL_Surface* image = IMG_Load(path.c_str());
+    bool owned = false;
+    SDL_Surface* image = ImageCache::load(path, owned);
     if (!image) {
         std::cout << "Could not load the image \"" << path << "\": " << IMG_GetError() << std::endl;
         return;
     }
     loadTexture(image);
-    SDL_FreeSurface(image);
+    if (owned)
+        SDL_FreeSurface(image);
 }
 
 void BitmapPicture::loadTexture(SDL_Surface* image)

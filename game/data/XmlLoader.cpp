@@ -13,6 +13,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
+#include "engine/graphics/ImageCache.h"
 #include "engine/graphics/Picture.h"
 #include "engine/motion/TrajectoryMovement.h"
 #include "game/world/FloatMovement.h"
@@ -144,19 +145,23 @@ XmlLoader::Result readSection(const XmlLoader::Element& child, const std::string
 
 XMLTranscoder* XmlLoader::Session::transcoder = nullptr;
 
+// Starting the library takes milliseconds and the menu reads every level file, so it is
+// started by the first session and shut down when the process exits.
 XmlLoader::Session::Session()
 {
-    XMLPlatformUtils::Initialize();
-    XMLTransService::Codes code;
-    transcoder = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
-        "ISO-8859-1", code, 1024, XMLPlatformUtils::fgMemoryManager);
-}
-
-XmlLoader::Session::~Session()
-{
-    delete transcoder;
-    transcoder = nullptr;
-    XMLPlatformUtils::Terminate();
+    static const bool started = [] {
+        XMLPlatformUtils::Initialize();
+        XMLTransService::Codes code;
+        transcoder = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+            "ISO-8859-1", code, 1024, XMLPlatformUtils::fgMemoryManager);
+        std::atexit([] {
+            delete transcoder;
+            transcoder = nullptr;
+            XMLPlatformUtils::Terminate();
+        });
+        return true;
+    }();
+    (void)started;
 }
 
 bool XmlLoader::parse(const std::string& path, const std::function<void(Document&)>& visit)
@@ -191,6 +196,8 @@ bool XmlLoader::parse(const std::string& path, const std::function<void(Document
 
 XmlLoader::Result XmlLoader::load(const std::string& path)
 {
+    // The objects of one file often show the same images.
+    ImageCache images;
     Result last;
     parse(path, [&last](Document& document) {
         forEachChild(*document.getDocumentElement(), [&last](const Element& child, const std::string& name) {

@@ -32,8 +32,8 @@ class UserProfile;
 
 using UserProfileList = std::list<UserProfile>;
 
-// Reads the game's ".tid" data files. Keeps no state between calls: each load initialises
-// the XML library, parses one file, builds the game's objects and shuts the library down.
+// Reads the game's ".tid" data files. Keeps no state between calls but the XML library,
+// started once: each load parses one file and builds the game's objects.
 class XmlLoader {
 public:
     using Element = XERCES_CPP_NAMESPACE::DOMElement;
@@ -57,12 +57,11 @@ public:
     static LevelInfo readLevelInfo(const std::string& path);
     static void addUser(const UserProfile& profile);
 
-    // One use of the XML library: initialised on construction, terminated on destruction,
-    // with a Latin-1 transcoder for the game's strings in between. Sessions never nest.
+    // One use of the XML library, with a Latin-1 transcoder for the game's strings. The
+    // library is started by the first session and stays up until the process exits.
     class Session {
     public:
         Session();
-        ~Session();
         Session(const Session&) = delete;
         Session& operator=(const Session&) = delete;
         static XERCES_CPP_NAMESPACE::XMLTranscoder* latin1() { return transcoder; }
