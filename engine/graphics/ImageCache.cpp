@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <system_error>
+
 int ImageCache::open = 0;
 std::map<std::string, SDL_Surface*> ImageCache::images;
+ImageCache::Ahead ImageCache::ahead;
 
 ImageCache::ImageCache()
 {
@@ -20,16 +23,47 @@ ImageCache::~ImageCache()
     images.clear();
 }
 
+ImageCache::Ahead::~Ahead()
+{
+    for (auto& [path, decoding] : files)
+        if (SDL_Surface* image = decoding.get())
+            SDL_FreeSurface(image);
+}
+
 SDL_Surface* ImageCache::load(const std::string& path, bool& owned)
 {
     owned = open == 0;
     if (owned)
-        return IMG_Load(path.c_str());
+        return take(path);
     const auto found = images.find(path);
     if (found != images.end())
         return found->second;
-    SDL_Surface* image = IMG_Load(path.c_str());
+    SDL_Surface* image = take(path);
     if (image)
         images.emplace(path, image);
+    return image;
+}
+
+void ImageCache::prefetch(const std::string& path)
+{
+    if (path.empty() || ahead.files.count(path))
+        return;
+    // The image library sets itself up on its first use: that happens here, not on two
+    // threads at once.
+    IMG_Init(IMG_INIT_PNG);
+    try {
+        ahead.files.emplace(path, std::async(std::launch::async, [path] { return IMG_Load(path.c_str()); }));
+    } catch (const std::system_error&) {
+        // No thread to spare: the file is decoded when it is taken.
+    }
+}
+
+SDL_Surface* ImageCache::take(const std::string& path)
+{
+    const auto found = ahead.files.find(path);
+    if (found == ahead.files.end())
+        return IMG_Load(path.c_str());
+    SDL_Surface* image = found->second.get();
+    ahead.files.erase(found);
     return image;
 }

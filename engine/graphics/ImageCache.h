@@ -1,13 +1,18 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <string>
 
 struct SDL_Surface;
 
-// While one is open, each image file read for a picture is decoded once: the pictures made
-// from one file (every pirate ship of a level has the same six) reuse the first decoding.
-// Each picture still makes its own texture. Closing the outermost frees the images.
+// Decoded image files. While a cache is open, each file read for a picture is decoded once:
+// the pictures made from one file (every pirate ship of a level has the same six) reuse the
+// first decoding; closing the outermost cache frees them. Each picture still makes its own
+// texture.
+//
+// A file can also be decoded ahead, on a thread of its own, while the caller goes on with
+// other work: decoding one large backdrop takes tens of milliseconds.
 class ImageCache {
 public:
     ImageCache();
@@ -19,7 +24,21 @@ public:
     // a cache open the image stays the cache's, else the caller frees it: `owned` tells.
     static SDL_Surface* load(const std::string& path, bool& owned);
 
+    // Starts decoding the file for a later take(); a file already on its way is not started again.
+    static void prefetch(const std::string& path);
+    // The file decoded, for the caller to free: the decoding started ahead if there is one
+    // (waited for), else decoded now. Null when it cannot be read.
+    static SDL_Surface* take(const std::string& path);
+
 private:
+    // Decodings started ahead and not taken yet; what is left at exit is freed.
+    class Ahead {
+    public:
+        ~Ahead();
+        std::map<std::string, std::future<SDL_Surface*>> files;
+    };
+
     static int open;
     static std::map<std::string, SDL_Surface*> images;
+    static Ahead ahead;
 };

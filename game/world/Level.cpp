@@ -4,6 +4,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
+#include "engine/graphics/ImageCache.h"
 #include "engine/graphics/Picture.h"
 #include "game/triggers/TidalTrigger.h"
 #include "game/world/EssenceCombo.h"
@@ -87,6 +88,10 @@ void Level::setPictures(const BitmapTable& table)
             keep(picture);
     }
     pictures = table;
+    // Their files decode while the rest of the level is read; loadPictures takes them.
+    for (const auto& [id, picture] : pictures)
+        if (picture)
+            ImageCache::prefetch(picture->getPath());
 }
 
 void Level::setWidth(float w)
@@ -121,7 +126,7 @@ void Level::loadPictures()
             continue;
         auto found = decoded.find(picture->getPath());
         if (found == decoded.end())
-            found = decoded.emplace(picture->getPath(), IMG_Load(picture->getPath().c_str())).first;
+            found = decoded.emplace(picture->getPath(), ImageCache::take(picture->getPath())).first;
         if (found->second)
             picture->loadTexture(found->second);
         else

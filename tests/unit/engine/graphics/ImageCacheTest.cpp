@@ -57,3 +57,27 @@ TEST_F(ImageCacheTest, PicturesOfOneFileEachGetTheirOwnTexture)
     EXPECT_EQ(b.getWidth(), 64);
     EXPECT_EQ(b.getHeight(), 32);
 }
+
+// A file decoded ahead is handed over once; after that it is decoded anew.
+TEST_F(ImageCacheTest, AFileDecodedAheadIsTakenOnce)
+{
+    const std::string file = scratch.file("quadrants.png");
+    ImageCache::prefetch(file);
+    ImageCache::prefetch(file);
+    SDL_Surface* ahead = ImageCache::take(file);
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->w, 64);
+    SDL_Surface* again = ImageCache::take(file);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, ahead);
+    SDL_FreeSurface(ahead);
+    SDL_FreeSurface(again);
+
+    ImageCache::prefetch(scratch.file("missing.png"));
+    EXPECT_EQ(ImageCache::take(scratch.file("missing.png")), nullptr);
+    bool owned = false;
+    ImageCache::prefetch(file);
+    SDL_Surface* loaded = ImageCache::load(file, owned);
+    EXPECT_TRUE(owned) << "a picture's load takes the decoding started ahead";
+    SDL_FreeSurface(loaded);
+}
