@@ -382,14 +382,16 @@ menu_lines() {
       END { if (on) printf "%s%d-%d", sep, top, bottom; print "" }'
 }
 
-# menu_page LINES BOTTOM FILE: the scroll at rest with LINES lines, the last ending at row
+# menu_page LINES BOTTOM FILE: the scroll at rest with LINES lines (any number when LINES is
+# empty), the last ending at row
 # BOTTOM (± 6): with 40-point lines 60 apart (the main page: 4 lines, 470), or 30-point lines
 # 40 apart (the player and level pages: 1 player, 309; 1 level, 355; 2 levels, 395).
 menu_page() {
   local bands
   menu_at_rest "$3" || return 1
   bands=($(menu_lines "$3"))
-  [ ${#bands[@]} -eq "$1" ] || return 1
+  [ ${#bands[@]} -gt 0 ] || return 1
+  [ -z "$1" ] || [ ${#bands[@]} -eq "$1" ] || return 1
   local bottom=${bands[-1]#*-}
   [ $((bottom - $2)) -le 6 ] && [ $(($2 - bottom)) -le 6 ]
 }
