@@ -422,13 +422,14 @@ start_pulse() {
   pactl set-default-source voice.monitor
   # A quiet stream kept running: a new stream into an idle sink stalls for about 1.5 s.
   sox -q -n -r 48000 -c 1 -b 16 "$work/hush.wav" trim 0 3600
-  paplay --device=voice --latency-msec=20 "$work/hush.wav" &
+  paplay --device=voice --latency-msec=20 "$work/hush.wav" 2>>"$ARTIFACTS/paplay.log" &
   E2E_PIDS+=("$!")
 }
 
 # sing FILE: plays FILE into the microphone and returns at once; SING_PID is the player.
 sing() {
-  paplay --device=voice --latency-msec=20 "$1" &
+  # Its complaints when the server goes first at the end of a test are kept out of the way.
+  paplay --device=voice --latency-msec=20 "$1" 2>>"$ARTIFACTS/paplay.log" &
   SING_PID=$!
   E2E_PIDS+=("$SING_PID")
 }

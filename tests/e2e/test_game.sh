@@ -39,8 +39,9 @@ for v in low high loud; do
   voice_sequence "$work/$v.wav" "$work/$v-note.wav" "$work/q.wav"
 done
 verse=("$work/low-note.wav" "$work/q.wav" "$work/loud-note.wav" "$work/q.wav")
-voice_sequence "$work/song.wav" "${verse[@]}" "${verse[@]}" "${verse[@]}" "${verse[@]}" \
-  "${verse[@]}" "${verse[@]}" "${verse[@]}" "${verse[@]}" "${verse[@]}" "${verse[@]}"
+song=()
+for _ in $(seq 18); do song+=("${verse[@]}"); done
+voice_sequence "$work/song.wav" "${song[@]}"
 
 start_pulse "$work/pulse"
 start_xvfb
