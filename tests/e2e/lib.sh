@@ -369,26 +369,42 @@ menu_at_rest() {
     colour_near "$(region_colour "$1" 215 55 10 20)" "128 179 217" 25
 }
 
-# menu_lines FILE: the rows the scroll's lines of ink cover, as "top-bottom" bands.
-menu_lines() {
-  # Ink of every kind (dark, chosen, greyed out) is bluer than red; the parchment is not.
+# menu_ink FILE SCALE: the scroll's ink (of every kind: dark, chosen, greyed out, all bluer
+# than red, which the parchment is not) in the lines' area, x 340 to 725, y 232 to 482,
+# averaged down to SCALE ("1x250!": by row, "385x1!": by column) as ImageMagick text.
+menu_ink() {
   convert "$1" -crop 385x250+340+232 +repage \
     \( -clone 0 -channel B -separate \) \( -clone 0 -channel R -separate \) -delete 0 +channel \
-    -compose minus_src -composite -threshold 3% -scale '1x250!' -depth 16 txt:- |
-    awk -F'[(),:]' '
-      /^#/ { next }
-      { row = $2 + 232; if ($4 + 0 > 300) { if (!on) { top = row; on = 1 } bottom = row }
-        else if (on) { printf "%s%d-%d", sep, top, bottom; sep = " "; on = 0 } }
-      END { if (on) printf "%s%d-%d", sep, top, bottom; print "" }'
+    -compose minus_src -composite -threshold 3% -scale "$2" -depth 16 txt:-
 }
 
-# menu_page LINES BOTTOM FILE: the scroll at rest with LINES lines (any number when LINES is
-# empty), the last ending at row
+# menu_lines FILE: the rows the scroll's lines of ink cover, as "top-bottom" bands.
+menu_lines() {
+  menu_ink "$1" '1x250!' | awk -F'[(),:]' '
+    /^#/ { next }
+    { row = $2 + 232; if ($4 + 0 > 300) { if (!on) { top = row; on = 1 } bottom = row }
+      else if (on) { printf "%s%d-%d", sep, top, bottom; sep = " "; on = 0 } }
+    END { if (on) printf "%s%d-%d", sep, top, bottom; print "" }'
+}
+
+# menu_left FILE: the first column with ink (the menu's lines start at 340; the credits'
+# centred rows further right), -1 when there is none.
+menu_left() {
+  menu_ink "$1" '385x1!' | awk -F'[(),:]' '/^#/ { next } $4 + 0 > 300 { print $1 + 340; found = 1; exit }
+    END { if (!found) print -1 }'
+}
+
+# menu_page LINES BOTTOM FILE: the scroll at rest with a menu's lines, starting at the left
+# (not the credits' centred rows): LINES of them (any number when LINES is empty), the last
+# ending at row
 # BOTTOM (± 6): with 40-point lines 60 apart (the main page: 4 lines, 470), or 30-point lines
 # 40 apart (the player and level pages: 1 player, 309; 1 level, 355; 2 levels, 395).
 menu_page() {
   local bands
   menu_at_rest "$3" || return 1
+  local left
+  left=$(menu_left "$3")
+  [ "$left" -ge 338 ] && [ "$left" -le 350 ] || return 1
   bands=($(menu_lines "$3"))
   [ ${#bands[@]} -gt 0 ] || return 1
   [ -z "$1" ] || [ ${#bands[@]} -eq "$1" ] || return 1

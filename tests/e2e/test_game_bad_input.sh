@@ -19,8 +19,8 @@ player_page() { menu_page 2 309 "$1"; }
 # One level listed, then "Precedent" and "Menu principal" (a level without a name has an
 # empty line, so the lines are not counted).
 level_page() { menu_page "" 355 "$1"; }
-# The credits: the scroll at rest without the main page's lines.
-credits_shown() { menu_at_rest "$1" && ! menu_page 4 470 "$1"; }
+# The credits: the scroll at rest with centred rows, not a menu's lines from the left.
+credits_shown() { menu_at_rest "$1" && [ "$(menu_left "$1")" -gt 360 ]; }
 
 # bad_tree DIR LEVEL: a game folder with LEVEL as its only level and its data spoilt as said
 # above, and one stored player.
