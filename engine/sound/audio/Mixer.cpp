@@ -68,6 +68,41 @@ uint64_t addFrames(const Sample* pcm, uint64_t cursor, uint64_t step, float left
     return cursor;
 }
 
+// 16-bit frames are turned into floats a block at a time, then mixed as floats: each frame is
+// converted once rather than at each of the two interpolations that read it. A voice so fast
+// that its block spans more frames than the buffer holds converts as it reads.
+template <int Channels>
+uint64_t addFrames(const int16_t* pcm, uint64_t cursor, uint64_t step, float left, float right, float* stereo,
+                   std::size_t count)
+{
+    constexpr std::size_t block = 256;
+    constexpr std::size_t room = 4 * block;
+    float converted[room * Channels];
+    for (std::size_t start = 0; start < count; start += block) {
+        const std::size_t n = std::min(block, count - start);
+        const uint64_t first = cursor >> 32;
+        // Up to the frame after the one the last output frame starts from (at most the guard).
+        const std::size_t span = static_cast<std::size_t>(((cursor + (n - 1) * step) >> 32) - first + 2);
+        float* out = stereo + 2 * start;
+        if (span > room) {
+            cursor = addFrames<Channels, int16_t>(pcm, cursor, step, left, right, out, n);
+            continue;
+        }
+        const int16_t* from = pcm + first * Channels;
+        const std::size_t samples = span * Channels;
+        std::size_t i = 0;
+        // Eight at a time, which the compiler turns into vector conversions.
+        for (; i + 8 <= samples; i += 8)
+            for (std::size_t k = 0; k < 8; ++k)
+                converted[i + k] = Pcm::toFloat(from[i + k]);
+        for (; i < samples; ++i)
+            converted[i] = Pcm::toFloat(from[i]);
+        const uint64_t origin = first << 32;
+        cursor = origin + addFrames<Channels, float>(converted, cursor - origin, step, left, right, out, n);
+    }
+    return cursor;
+}
+
 template <class Sample>
 uint64_t addFrames(const Sample* pcm, int channels, uint64_t cursor, uint64_t step, float left, float right,
                    float* stereo, std::size_t count)

@@ -175,7 +175,8 @@ TEST_F(SharedFramesTest, RecordingIntoAFileSoundLeavesTheFileToTheOthers)
 
 // 16-bit storage must not change a single sample of the mix: the same values kept as floats
 // (a float file) and as 16 bits (a 16-bit file) mix identically, whatever the rate, pan,
-// volume, channels and looping, and give the same spectrum.
+// volume, channels and looping, and give the same spectrum. The fastest cases read more
+// frames per block than the mixer converts at once.
 TEST_F(SharedFramesTest, SixteenBitFramesMixExactlyAsFloatFramesDo)
 {
     struct Case {
@@ -186,7 +187,8 @@ TEST_F(SharedFramesTest, SixteenBitFramesMixExactlyAsFloatFramesDo)
     };
     const Case cases[] = {{1, 48000, 1.0f, 1.0f, 0.0f, false}, {1, 44100, 0.73f, 0.6f, -0.4f, true},
                           {2, 48000, 1.9f, 0.9f, 0.7f, true},  {2, 22050, 1.31f, 0.35f, -1.0f, false},
-                          {1, 48000, 2.5f, 0.8f, 1.0f, true}};
+                          {1, 48000, 2.5f, 0.8f, 1.0f, true},  {1, 48000, 4.5f, 0.5f, 0.2f, true},
+                          {2, 44100, 6.0f, 0.7f, -0.3f, true}};
     for (const Case& c : cases) {
         std::vector<float> samples = voice(311, {0.4f, 0.2f, 0.1f}, 12000 * static_cast<std::size_t>(c.channels), c.rate);
         for (float& s : samples)
