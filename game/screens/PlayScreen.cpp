@@ -36,6 +36,7 @@ PlayScreen::PlayScreen(const std::string& file, const UserProfile* profile)
       seaSound(std::make_unique<PitchedSound>("./res/snd/sea/sea.wav", true)),
       scrollPicture("./res/img/small_scroll.png", GraphicProperties(), nullptr, 0),
       endText("./res/fonts/BUDHAND2.TTF", " ", 30, TextPicture::Solid, scrollInk, 0, 0, Color()),
+      endScrollGraphic({&scrollPicture, &endText}, GraphicProperties(), nullptr),
       microphonePicture("./res/img/micro.png", GraphicProperties(), nullptr, 0),
       microphoneGraphic({}, GraphicProperties(), nullptr)
 {
@@ -97,11 +98,9 @@ void PlayScreen::layOutHud()
 
 void PlayScreen::buildEndScroll()
 {
-    endScroll.setGraphic(new Graphic({}, GraphicProperties(), nullptr));
+    endScroll.setGraphic(&endScrollGraphic);
     endScroll.setPosition(Position(512, 384));
     scrollPicture.getProperties().setReference(256, 128);
-    endScroll.getGraphic()->addPicture(&scrollPicture);
-    endScroll.getGraphic()->addPicture(&endText);
     hudLayer.addChild(&endScroll);
 }
 
