@@ -71,6 +71,7 @@ TEST_F(BadLevelTest, BrokenAndOddLevelsArePlayedWithWhatCanBeRead)
     };
     const Case cases[] = {
         {"level-unparsable.tid", {}, [](Level& l) {
+             EXPECT_FALSE(l.wasRead()) << "so the play screen can say so";
              EXPECT_EQ(l.getWidth(), 0) << "nothing of a broken file is built";
              EXPECT_TRUE(l.getActors().empty());
          }},
@@ -96,6 +97,7 @@ TEST_F(BadLevelTest, BrokenAndOddLevelsArePlayedWithWhatCanBeRead)
          }, "l'ID nobody "},
         {"level-zero-size.tid", {}, [](Level& l) {
              EXPECT_EQ(l.getWidth(), 0);
+             EXPECT_TRUE(l.wasRead()) << "an odd level is still a level";
              EXPECT_EQ(l.getHeight(), 0);
              EXPECT_EQ(l.getActors().size(), 1u);
          }},
