@@ -66,7 +66,8 @@ TextPicture titlePicture(const Color& ink)
                        Color());
 }
 
-// The level files of the folder, in the order the directory lists them.
+// The level files of the folder, sorted by file name: the raw listing order changes from one
+// file system to another, and the shipped files are numbered in the order they are played.
 std::list<std::string> levelFiles()
 {
     std::list<std::string> names;
@@ -81,6 +82,7 @@ std::list<std::string> levelFiles()
             names.push_back(name);
     }
     closedir(dir);
+    names.sort();
     return names;
 }
 

@@ -110,18 +110,19 @@ void credits(const std::string& path, const std::string& fontRoot) {
         cairo_t* cr = c.context();
         const Rgb blue{0.105, 0.274, 0.482};
         const double cx = 265;
-        line(cr, display, 44, cx, 70, "Crédits", blue);
+        // The game's title stays drawn over every page, across the top of the scroll: it is
+        // this page's heading, so the rows start below it.
         const char* rows[][2] = {{"Programmation", "Les Studios des Marées"},
                                  {"Dessins et sons", "Fabriqués par nos outils"},
                                  {"Polices", "Leckerli One, Comic Neue"},
                                  {"Voix des vagues", "Toi, en chantant !"}};
-        double y = 130;
+        double y = 200;
         for (auto& row : rows) {
-            line(cr, display, 24, cx, y, row[0], palette::red.darker(0.2));
-            line(cr, hand, 24, cx, y + 32, row[1], blue);
-            y += 82;
+            line(cr, display, 22, cx, y, row[0], palette::red.darker(0.2));
+            line(cr, hand, 22, cx, y + 28, row[1], blue);
+            y += 64;
         }
-        line(cr, hand, 20, cx, y + 14, "Appuie sur une touche pour revenir", blue.lighter(0.3));
+        line(cr, hand, 20, cx, 472, "Appuie sur une touche pour revenir", blue.lighter(0.3));
         c.save(path);
     }
     for (auto* f : {display, hand})

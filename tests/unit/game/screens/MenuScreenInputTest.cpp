@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/screens/Menu.h"
 #include "game/screens/MenuScreen.h"
@@ -96,7 +97,13 @@ protected:
 TEST_F(MenuScreenInputTest, EnteringFindsEveryPicture)
 {
     EXPECT_EQ(console.find("Could not"), std::string::npos) << console;
-    EXPECT_GT(menu->getLevelMenu()->getItems().size(), 2u) << "the game's levels are listed";
+    std::vector<std::string> lines;
+    for (const MenuItem& item : menu->getLevelMenu()->getItems())
+        lines.push_back(item.getLabel().getText());
+    const std::vector<std::string> expected = {"La baie tranquille", "Le r\xE9" "cif aux \xEElots",
+                                               "L'attaque des pirates", "Le d\xE9" "fi de la temp\xEAte",
+                                               "Le\xE7on du Dieu Chante-Vague", "Precedent", "Menu principal"};
+    EXPECT_EQ(lines, expected) << "the levels in the order of their numbered files, then the way back";
 }
 
 TEST_F(MenuScreenInputTest, KeysPressedInTheFirstSecondAreHandledAfterIt)
