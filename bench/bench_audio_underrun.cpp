@@ -27,6 +27,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
+#include "engine/sound/audio/PortAudioStreams.h"
 #include "engine/sound/audio/Sound.h"
 #include "engine/sound/audio/System.h"
 #include "game/voice/Microphone.h"
@@ -57,6 +58,7 @@ struct Watch {
     std::atomic<long long> firstNs{0};
     std::atomic<long long> lastNs{0};
     std::atomic<long long> framesMixed{0};
+    std::atomic<long> lastFrames{0};
 
     void mixTimed(float* out, unsigned long frames)
     {
@@ -79,6 +81,7 @@ struct Watch {
             ++slowMixes;
         ++blocks;
         framesMixed += static_cast<long long>(frames);
+        lastFrames = static_cast<long>(frames);
     }
 
     // Time between the first and the last request that no block filled: the card went on
@@ -88,7 +91,7 @@ struct Watch {
         if (blocks < 2)
             return 0;
         const double span = double(lastNs - firstNs) / 1e6;
-        const double lastBlockMs = 1e3 * double(block) / audio::Mixer::sampleRate;
+        const double lastBlockMs = 1e3 * double(lastFrames) / audio::Mixer::sampleRate;
         return span - (1e3 * double(framesMixed) / audio::Mixer::sampleRate - lastBlockMs);
     }
 };
@@ -118,16 +121,15 @@ public:
     {
         if (!audio::startPortAudio())
             return;
-        if (Pa_OpenDefaultStream(&output, 0, 2, paFloat32, audio::Mixer::sampleRate, block, playBlock, &watch) !=
-                paNoError ||
-            Pa_StartStream(output) != paNoError) {
+        if (audio::openOutputStream(&output, playBlock, &watch) != paNoError || Pa_StartStream(output) != paNoError) {
             close(output);
             return;
         }
-        if (Pa_OpenDefaultStream(&input, 1, 0, paInt16, audio::Mixer::sampleRate, 256, hearBlock, &watch) != paNoError ||
-            Pa_StartStream(input) != paNoError)
+        if (audio::openInputStream(&input, hearBlock, &watch) != paNoError || Pa_StartStream(input) != paNoError)
             close(input);
     }
+    // What the output stream holds ahead of the speaker, in ms.
+    double outputLatencyMs() const { return output ? 1e3 * Pa_GetStreamInfo(output)->outputLatency : 0; }
     ~Card()
     {
         close(output);
@@ -248,9 +250,11 @@ void BM_NoUnderrunMinute(benchmark::State& state)
     long frames = 0;
     bool onCard = false;
     bool realTime = false;
+    double latencyMs = 0;
     for (auto _ : state) {
         Card card(watch);
         onCard = card.isOpen();
+        latencyMs = card.outputLatencyMs();
         std::unique_ptr<PacedOutput> paced = onCard ? nullptr : std::make_unique<PacedOutput>(watch);
         const Clock::time_point start = Clock::now();
         const Clock::time_point settled = start + std::chrono::seconds(3);
@@ -273,7 +277,9 @@ void BM_NoUnderrunMinute(benchmark::State& state)
     state.counters["worstMixMs"] = double(watch.worstMixNs) / 1e6;
     state.counters["meanMixMs"] = watch.blocks ? double(watch.totalMixNs) / double(watch.blocks) / 1e6 : 0;
     state.counters["lostMs"] = watch.lostMs();
-    state.counters["blockMs"] = blockSeconds * 1e3;
+    state.counters["blockMs"] = watch.blocks ? 1e3 * double(watch.framesMixed) / double(watch.blocks) / audio::Mixer::sampleRate
+                                             : blockSeconds * 1e3;
+    state.counters["outputLatencyMs"] = latencyMs;
     state.counters["frames"] = double(frames);
 }
 BENCHMARK(BM_NoUnderrunMinute)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/sound/audio/Mixer.h"
@@ -16,10 +18,17 @@ constexpr std::size_t block = 512;
 void BM_MixOneSecond(benchmark::State& state)
 {
     const int soundChannels = static_cast<int>(state.range(0));
+    const bool sixteenBits = state.range(1) == 16;
     std::vector<float> pcm(48000 * static_cast<std::size_t>(soundChannels));
     for (std::size_t n = 0; n < pcm.size(); ++n)
         pcm[n] = 0.2f * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(n) / pcm.size()));
-    const audio::Sound sound(pcm, soundChannels, 44100, true);
+    std::vector<int16_t> shorts(pcm.size());
+    for (std::size_t n = 0; n < pcm.size(); ++n)
+        shorts[n] = static_cast<int16_t>(std::lround(pcm[n] * 32768.0f));
+    // The game's files are 16-bit and kept so; floats are what deeper files keep.
+    const audio::Sound sound = sixteenBits
+                                   ? audio::Sound(std::make_unique<audio::Pcm>(std::move(shorts), soundChannels, 44100, true))
+                                   : audio::Sound(std::move(pcm), soundChannels, 44100, true);
 
     audio::Mixer mixer;
     mixer.setVoiceCount(channels);
@@ -47,6 +56,9 @@ void BM_MixOneSecond(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MixOneSecond)->Arg(1)->Arg(2)->ArgName("soundChannels")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixOneSecond)
+    ->ArgsProduct({{1, 2}, {16, 32}})
+    ->ArgNames({"soundChannels", "bits"})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,10 +11,14 @@ class System;
 // (dummy video, no window) so that sounds find it where the game's code looks.
 audio::System* manualSoundSystem();
 
-// Writes float samples (interleaved when `channels` is 2) as a 16-bit WAV in a fresh folder
-// of the test run and returns its path.
+// How writeWav stores the samples: 16-bit (each rounded to the nearest 1/32768), or as floats.
+enum class WavSamples { Pcm16, Float };
+
+// Writes float samples (interleaved when `channels` is 2) as a WAV in the test run's own
+// folder (removed when the test program ends) and returns its path. A file written again under
+// the same name is a new file (written beside, then renamed over the old one).
 std::string writeWav(const std::string& name, const std::vector<float>& samples, int channels = 1,
-                     int rate = 48000);
+                     int rate = 48000, WavSamples stored = WavSamples::Pcm16);
 
 // `frames` frames of amplitude * sin at `hz`, at `rate`.
 std::vector<float> sine(double hz, float amplitude, std::size_t frames, int rate = 48000);

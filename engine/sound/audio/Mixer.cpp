@@ -31,8 +31,8 @@ float fractionOf(uint64_t cursor)
 // Adds `count` frames of one voice, interpolating linearly between neighbouring frames; the
 // sound's guard frame makes the frame after the last one always readable. Resampling goes
 // through a small stereo block so that the gains are applied four samples at a time.
-template <int Channels>
-uint64_t addFrames(const float* pcm, uint64_t cursor, uint64_t step, float left, float right, float* stereo,
+template <int Channels, class Sample>
+uint64_t addFrames(const Sample* pcm, uint64_t cursor, uint64_t step, float left, float right, float* stereo,
                    std::size_t count)
 {
     constexpr std::size_t block = 256;
@@ -40,10 +40,16 @@ uint64_t addFrames(const float* pcm, uint64_t cursor, uint64_t step, float left,
     for (std::size_t start = 0; start < count; start += block) {
         const std::size_t n = std::min(block, count - start);
         for (std::size_t f = 0; f < n; ++f) {
-            const float* a = pcm + (cursor >> 32) * Channels;
+            const Sample* a = pcm + (cursor >> 32) * Channels;
             const float t = fractionOf(cursor);
-            resampled[2 * f] = a[0] + t * (a[Channels] - a[0]);
-            resampled[2 * f + 1] = Channels == 1 ? resampled[2 * f] : a[1] + t * (a[Channels + 1] - a[1]);
+            const float a0 = Pcm::toFloat(a[0]);
+            resampled[2 * f] = a0 + t * (Pcm::toFloat(a[Channels]) - a0);
+            if (Channels == 1) {
+                resampled[2 * f + 1] = resampled[2 * f];
+            } else {
+                const float a1 = Pcm::toFloat(a[1]);
+                resampled[2 * f + 1] = a1 + t * (Pcm::toFloat(a[Channels + 1]) - a1);
+            }
             cursor += step;
         }
         float* out = stereo + 2 * start;
@@ -60,6 +66,49 @@ uint64_t addFrames(const float* pcm, uint64_t cursor, uint64_t step, float left,
         }
     }
     return cursor;
+}
+
+// 16-bit frames are turned into floats a block at a time, then mixed as floats: each frame is
+// converted once rather than at each of the two interpolations that read it. A voice so fast
+// that its block spans more frames than the buffer holds converts as it reads.
+template <int Channels>
+uint64_t addFrames(const int16_t* pcm, uint64_t cursor, uint64_t step, float left, float right, float* stereo,
+                   std::size_t count)
+{
+    constexpr std::size_t block = 256;
+    constexpr std::size_t room = 4 * block;
+    float converted[room * Channels];
+    for (std::size_t start = 0; start < count; start += block) {
+        const std::size_t n = std::min(block, count - start);
+        const uint64_t first = cursor >> 32;
+        // Up to the frame after the one the last output frame starts from (at most the guard).
+        const std::size_t span = static_cast<std::size_t>(((cursor + (n - 1) * step) >> 32) - first + 2);
+        float* out = stereo + 2 * start;
+        if (span > room) {
+            cursor = addFrames<Channels, int16_t>(pcm, cursor, step, left, right, out, n);
+            continue;
+        }
+        const int16_t* from = pcm + first * Channels;
+        const std::size_t samples = span * Channels;
+        std::size_t i = 0;
+        // Eight at a time, which the compiler turns into vector conversions.
+        for (; i + 8 <= samples; i += 8)
+            for (std::size_t k = 0; k < 8; ++k)
+                converted[i + k] = Pcm::toFloat(from[i + k]);
+        for (; i < samples; ++i)
+            converted[i] = Pcm::toFloat(from[i]);
+        const uint64_t origin = first << 32;
+        cursor = origin + addFrames<Channels, float>(converted, cursor - origin, step, left, right, out, n);
+    }
+    return cursor;
+}
+
+template <class Sample>
+uint64_t addFrames(const Sample* pcm, int channels, uint64_t cursor, uint64_t step, float left, float right,
+                   float* stereo, std::size_t count)
+{
+    return channels == 1 ? addFrames<1>(pcm, cursor, step, left, right, stereo, count)
+                         : addFrames<2>(pcm, cursor, step, left, right, stereo, count);
 }
 
 } // namespace
@@ -112,8 +161,8 @@ void Mixer::mix(float* stereo, std::size_t frames)
 
 void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)
 {
-    const Sound& sound = *voice.sound;
-    const uint64_t end = static_cast<uint64_t>(sound.getFrames()) << 32;
+    const Pcm& pcm = voice.sound->getPcm();
+    const uint64_t end = static_cast<uint64_t>(pcm.getFrames()) << 32;
     // Past 1024 frames a frame the sound is noise anyway; the cap keeps the arithmetic in range.
     const double rate = std::min(static_cast<double>(voice.frequency) / sampleRate, 1024.0);
     const uint64_t step = static_cast<uint64_t>(rate * fixedOne);
@@ -128,12 +177,12 @@ void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)
         // A silent voice (the microphone's buffer always is) only moves its cursor.
         if (left == 0 && right == 0)
             cursor += step * count;
-        else if (sound.getChannels() == 1)
-            cursor = addFrames<1>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
+        else if (pcm.shorts())
+            cursor = addFrames(pcm.shorts(), pcm.getChannels(), cursor, step, left, right, stereo + 2 * done, count);
         else
-            cursor = addFrames<2>(sound.data(), cursor, step, left, right, stereo + 2 * done, count);
+            cursor = addFrames(pcm.floats(), pcm.getChannels(), cursor, step, left, right, stereo + 2 * done, count);
         done += count;
-        if (cursor >= end && sound.isLooping())
+        if (cursor >= end && pcm.isLooping())
             cursor %= end;
     }
     if (cursor >= end) {
@@ -152,7 +201,11 @@ bool Mixer::isInUse(const Sound* sound)
 
 void Mixer::startRecording(Sound* target, bool loop)
 {
+    // A file's frames are shared with its other sounds: the recording writes into a copy.
+    std::unique_ptr<Pcm> own = target->ownsFrames() ? nullptr : std::make_unique<Pcm>(target->getPcm());
     std::lock_guard<std::mutex> hold(lock);
+    if (own)
+        target->adopt(std::move(own));
     recordTarget = target;
     recordCursor = 0;
     recordLoop = loop;
@@ -178,7 +231,7 @@ void Mixer::record(const int16_t* mono, std::size_t count)
             }
             recordCursor = 0;
         }
-        recordTarget->setFrame(recordCursor++, static_cast<float>(mono[i]) / 32768.0f);
+        recordTarget->setFrame(recordCursor++, mono[i]);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
+#include "engine/sound/audio/PortAudioStreams.h"
 
 namespace audio {
 
@@ -38,12 +39,18 @@ int capture(const void* input, void*, unsigned long frames, const PaStreamCallba
 
 } // namespace
 
+// Low latency: whatever the microphone hears reaches the waves that much later.
+PaError openInputStream(PaStream** stream, PaStreamCallback* callback, void* userData)
+{
+    return Pa_OpenDefaultStream(stream, 1, 0, paInt16, Mixer::sampleRate, 256, callback, userData);
+}
+
 std::unique_ptr<Capture> openPortAudioCapture(Mixer& mixer)
 {
     PaStream* stream = nullptr;
     PaError err = startPortAudio() ? paNoError : paNotInitialized;
     if (err == paNoError)
-        err = Pa_OpenDefaultStream(&stream, 1, 0, paInt16, Mixer::sampleRate, 256, capture, &mixer);
+        err = openInputStream(&stream, capture, &mixer);
     if (err == paNoError)
         err = Pa_StartStream(stream);
     if (err != paNoError) {

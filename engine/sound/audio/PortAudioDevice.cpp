@@ -2,10 +2,12 @@
 #include <dlfcn.h>
 #include <portaudio.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
+#include "engine/sound/audio/PortAudioStreams.h"
 
 namespace audio {
 
@@ -64,12 +66,30 @@ bool startPortAudio()
     return started;
 }
 
+// Six blocks of 512 frames (64 ms) in the output buffer, or the device's own high latency if
+// longer. With PortAudio's usual two blocks (21 ms) a callback held up for more than about 10 ms
+// by a busy machine was heard as a gap; six ride out a 50 ms hold-up. The cost is that a sound
+// is heard 64 ms after it is started, still within what the eye takes for the same moment. The
+// microphone is not delayed by it: the waves follow the recording, whose stream stays short.
+constexpr unsigned long outputBlock = 512;
+constexpr double outputLatency = 6.0 * outputBlock / Mixer::sampleRate;
+
+PaError openOutputStream(PaStream** stream, PaStreamCallback* callback, void* userData)
+{
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    if (!info)
+        return paDeviceUnavailable;
+    const PaStreamParameters out{device, 2, paFloat32, std::max(outputLatency, info->defaultHighOutputLatency), nullptr};
+    return Pa_OpenStream(stream, nullptr, &out, Mixer::sampleRate, outputBlock, paNoFlag, callback, userData);
+}
+
 std::unique_ptr<Device> openPortAudioDevice(Mixer& mixer)
 {
     if (!startPortAudio())
         return nullptr;
     PaStream* stream = nullptr;
-    PaError err = Pa_OpenDefaultStream(&stream, 0, 2, paFloat32, Mixer::sampleRate, 512, render, &mixer);
+    PaError err = openOutputStream(&stream, render, &mixer);
     if (err == paNoError)
         err = Pa_StartStream(stream);
     if (err != paNoError) {

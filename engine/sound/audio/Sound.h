@@ -2,55 +2,62 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "engine/sound/audio/Pcm.h"
 #include "engine/sound/audio/Types.h"
 
 namespace audio {
 
-// Decoded PCM of one sound, interleaved float frames (one or two channels). The system owns
-// every sound until it is itself destroyed; mixing reads the samples under the mixer's lock.
-// One guard frame follows the last: a copy of the first for a looping sound, of the last
-// otherwise, so that interpolation never has to ask where the next frame is.
+// One sound made by the system: what a voice plays and a recording fills. Sounds of one file
+// share their decoded frames; each sound is still given back, and freed, on its own. Mixing
+// reads the frames under the mixer's lock.
 class Sound {
 public:
-    Sound(std::vector<float> samples, int channels, int frequency, bool loop);
+    // Frames shared with other sounds (a file's): only read.
+    explicit Sound(std::shared_ptr<const Pcm> shared) : pcm(std::move(shared)) {}
+    // Frames of its own, which a recording may write.
+    explicit Sound(std::unique_ptr<Pcm> own) { adopt(std::move(own)); }
+    Sound(std::vector<float> samples, int channels, int frequency, bool loop)
+        : Sound(std::make_unique<Pcm>(std::move(samples), channels, frequency, loop))
+    {
+    }
 
-    // Decodes a whole file; null, after a console line saying why, when it cannot be read.
-    static std::unique_ptr<Sound> fromFile(const std::string& path, bool loop);
-    // A silent buffer for the program to fill; null, after a console line, if `info` is unusable.
+    // A silent 16-bit buffer of its own for the program to fill; null, after a console line,
+    // if `info` is unusable.
     static std::unique_ptr<Sound> forUser(const SoundInfo& info, bool loop);
 
     Result getLength(unsigned* length, TimeUnit unit) const;
 
-    std::size_t getFrames() const { return frames; }
-    int getChannels() const { return channels; }
-    int getFrequency() const { return frequency; }
-    bool isLooping() const { return loop; }
-    const float* data() const { return samples.data(); }
-    // Sets every channel of one frame (recording writes mono into any sound).
-    void setFrame(std::size_t frame, float value);
-    // One channel's sample at a whole frame index; the mean of all channels when `channel` < 0.
-    float at(std::size_t frame, int channel) const
+    const Pcm& getPcm() const { return *pcm; }
+    bool sharesFramesWith(const Sound& other) const { return pcm == other.pcm; }
+    std::size_t getFrames() const { return pcm->getFrames(); }
+    int getChannels() const { return pcm->getChannels(); }
+    int getFrequency() const { return pcm->getFrequency(); }
+    bool isLooping() const { return pcm->isLooping(); }
+    float at(std::size_t frame, int channel) const { return pcm->at(frame, channel); }
+    void copyFrames(long long first, std::size_t count, int channel, float* out) const
     {
-        const float* f = samples.data() + frame * static_cast<std::size_t>(channels);
-        if (channel >= 0)
-            return channel < channels ? f[channel] : 0.0f;
-        return channels == 1 ? f[0] : 0.5f * (f[0] + f[1]);
+        pcm->copyFrames(first, count, channel, out);
     }
-    // `count` samples of one channel from frame `first` on (which may be negative): a looping
-    // sound wraps around, any other is silent outside its frames.
-    void copyFrames(long long first, std::size_t count, int channel, float* out) const;
+
+    // Whether a recording may write into the frames; a file's shared frames get a copy first.
+    bool ownsFrames() const { return writable != nullptr; }
+    void adopt(std::unique_ptr<Pcm> own)
+    {
+        writable = own.get();
+        pcm = std::move(own);
+    }
+    // Ignored while the frames are not its own.
+    void setFrame(std::size_t frame, int16_t value)
+    {
+        if (writable)
+            writable->setFrame(frame, value);
+    }
 
 private:
-    void updateGuard();
-
-    std::vector<float> samples;
-    int channels;
-    int frequency;
-    bool loop;
-    std::size_t frames;
+    std::shared_ptr<const Pcm> pcm;
+    Pcm* writable = nullptr;
 };
 
 } // namespace audio

@@ -106,7 +106,8 @@ Result System::createSound(const char* path, unsigned mode, const SoundInfo* inf
     } else {
         if (!path)
             return ERR_INVALID_PARAM;
-        made = Sound::fromFile(path, loop);
+        if (std::shared_ptr<const Pcm> pcm = files.get(path, loop))
+            made = std::make_unique<Sound>(std::move(pcm));
     }
     if (!made)
         return ERR_FILE;

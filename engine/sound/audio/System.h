@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/sound/audio/Channel.h"
+#include "engine/sound/audio/DecodedFiles.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/Sound.h"
 #include "engine/sound/audio/Types.h"
@@ -36,7 +37,8 @@ public:
     void advance(std::size_t frames, float* stereoOut = nullptr);
 
     // A sound from a file (its path), or with MODE_USER a silent one described by `info`.
-    // `*sound` is null when that fails; a console line says why.
+    // `*sound` is null when that fails; a console line says why. Sounds of one file share
+    // one decoded copy of it (see DecodedFiles); a user sound always has its own.
     Result createSound(const char* path, unsigned mode, const SoundInfo* info, Sound** sound);
     // Gives back a sound made by createSound. It is freed at the first update at which nothing
     // plays it or records into it, so whatever was started on it goes on to its end.
@@ -52,6 +54,7 @@ public:
     int getChannelCount() const { return mixer.getVoiceCount(); }
     const char* getDeviceName() const;
     Mixer& getMixer() { return mixer; }
+    const DecodedFiles& getDecodedFiles() const { return files; }
 
 private:
     System();
@@ -61,11 +64,13 @@ private:
 
     Mixer mixer;
     std::unique_ptr<FourierAnalyser> spectrum;
+    DecodedFiles files;
+    std::vector<std::unique_ptr<Sound>> sounds;
+    std::vector<std::unique_ptr<Sound>> released;
+    // Last, so that they stop before the sounds they play and record into are freed.
     std::unique_ptr<Device> device;
     std::unique_ptr<Capture> capture;
     bool captureFromCard = false;
-    std::vector<std::unique_ptr<Sound>> sounds;
-    std::vector<std::unique_ptr<Sound>> released;
 };
 
 } // namespace audio

@@ -6,7 +6,7 @@
 
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
-#include "engine/sound/audio/Sound.h"
+#include "engine/sound/audio/Pcm.h"
 
 namespace audio {
 
@@ -16,7 +16,7 @@ namespace {
 // the file's own rate, as if they came from the sound card.
 class WavCapture : public Capture {
 public:
-    WavCapture(Mixer& mixer, std::unique_ptr<Sound> file, bool wallClock)
+    WavCapture(Mixer& mixer, std::unique_ptr<Pcm> file, bool wallClock)
         : mixer(mixer), file(std::move(file)), wallClock(wallClock)
     {
     }
@@ -75,7 +75,7 @@ private:
     }
 
     Mixer& mixer;
-    std::unique_ptr<Sound> file;
+    std::unique_ptr<Pcm> file;
     bool wallClock;
     bool started = false;
     Clock::time_point origin;
@@ -86,7 +86,7 @@ private:
 
 std::unique_ptr<Capture> openWavCapture(Mixer& mixer, const std::string& path, bool wallClock)
 {
-    std::unique_ptr<Sound> file = Sound::fromFile(path, false);
+    std::unique_ptr<Pcm> file = Pcm::fromFile(path, false);
     if (!file) {
         std::printf("Audio: the microphone file \"%s\" cannot be read; the microphone hears silence.\n", path.c_str());
         return nullptr;

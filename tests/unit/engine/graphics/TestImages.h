@@ -1,15 +1,19 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // Images made by the tests themselves: an uncompressed RGBA PNG writer (stored deflate
-// blocks) and a scratch folder removed at the end of the test.
+// blocks) and a scratch folder removed at the end of the test, or of the test program.
 
 namespace testimages {
 
@@ -105,14 +109,49 @@ inline void writeQuadrants(const std::string& path, int w, int h, Rgba topLeft, 
     writePng(path, w, h, pixels);
 }
 
+// Scratch folders not yet removed. One kept in a static outlives the tests, and the test
+// programs end with _Exit, which runs no static destructors: those go when gtest says the
+// program's run is over.
+inline std::set<std::string>& pendingScratchDirs()
+{
+    static std::set<std::string> dirs;
+    return dirs;
+}
+
+struct RemovePendingScratchDirs : ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        std::error_code ignored;
+        for (const std::string& dir : pendingScratchDirs())
+            std::filesystem::remove_all(dir, ignored);
+        pendingScratchDirs().clear();
+    }
+};
+
+inline const bool scratchDirsRemovedAtEnd = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RemovePendingScratchDirs);
+    return true;
+}();
+
 class ScratchDir {
 public:
     ScratchDir()
     {
         char pattern[] = "/tmp/tides-graphics-XXXXXX";
-        path = mkdtemp(pattern);
+        path = mkdtemp(pattern) ? pattern : "";
+        if (!path.empty())
+            pendingScratchDirs().insert(path);
     }
-    ~ScratchDir() { std::filesystem::remove_all(path); }
+    ~ScratchDir()
+    {
+        if (path.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        pendingScratchDirs().erase(path);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
     std::string file(const std::string& name) const { return path + "/" + name; }
 
 private:

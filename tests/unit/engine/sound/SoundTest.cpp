@@ -235,6 +235,7 @@ TEST_F(SoundTest, StereoFilesAndOtherRatesPlayAtTheirOwnSpeed)
 // but what was started on it still plays to its end, as if the sound were still there.
 TEST_F(SoundTest, ADeletedSoundPlaysOnToItsEndAndIsThenFreed)
 {
+    system->update(); // frees what earlier tests gave back: the count is then this test's own
     const std::size_t before = system->getSoundCount();
     auto* s = new PitchedSound(tonePath(), false);
     s->play();
@@ -251,6 +252,7 @@ TEST_F(SoundTest, ADeletedSoundPlaysOnToItsEndAndIsThenFreed)
 
 TEST_F(SoundTest, ARecordingBufferGivenBackIsKeptUntilTheRecordingStops)
 {
+    system->update();
     const std::size_t before = system->getSoundCount();
     audio::SoundInfo info;
     info.length = 96000;

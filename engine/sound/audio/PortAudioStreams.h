@@ -1,0 +1,13 @@
+#pragma once
+
+#include <portaudio.h>
+
+namespace audio {
+
+// The streams the game plays and records through, opened (not started) on the default devices
+// at the mixer's rate: stereo float out, mono 16-bit in. They say why they fail as PortAudio's
+// error; startPortAudio must have succeeded first.
+PaError openOutputStream(PaStream** stream, PaStreamCallback* callback, void* userData);
+PaError openInputStream(PaStream** stream, PaStreamCallback* callback, void* userData);
+
+} // namespace audio
