@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdio>
+
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/data/HudLayout.h"
@@ -179,6 +181,8 @@ void TutorialScreen::step()
         return;
     ++currentLine;
     const std::string& entry = *currentLine;
+    // The console follows the dialogue, step by step.
+    std::printf("Tutorial: %s\n", entry.c_str());
     if (entry == "GET NAME") {
         phase = PanelIn;
         textBox.setInstruction("Valides avec entree");

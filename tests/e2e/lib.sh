@@ -2,6 +2,8 @@
 # screenshots. Everything started here is stopped by PID on exit, nothing else.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/voice.sh"
+
 E2E_PIDS=()
 ARTIFACTS=${TIDES_ARTIFACTS:-$PWD/build/e2e-artifacts}
 mkdir -p "$ARTIFACTS"
@@ -81,14 +83,31 @@ start_game() {
   E2E_PIDS+=("$GAME_PID")
 }
 
-# wait_for_line FILE TEXT SECONDS
+# wait_for_line FILE TEXT SECONDS (the console may hold Latin-1 text: bytes are compared)
 wait_for_line() {
   local deadline=$((SECONDS + $3))
   while [ $SECONDS -lt $deadline ]; do
-    grep -qF -- "$2" "$1" && return 0
+    LC_ALL=C grep -qF -- "$2" "$1" && return 0
     sleep 0.2
   done
   fail "'$2' did not appear in $1 within $3 s"
+}
+
+# wait_for_game_line FILE TEXT SECONDS: as wait_for_line, for the console of the game started
+# last (GAME_PID), and failing at once when the game has stopped.
+wait_for_game_line() {
+  local deadline=$((SECONDS + $3))
+  while :; do
+    LC_ALL=C grep -qF -- "$2" "$1" && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped before '$2' (see $1)"
+    [ $SECONDS -lt $deadline ] || fail "'$2' did not appear in $1 within $3 s"
+    sleep 0.2
+  done
+}
+
+# count_lines FILE TEXT: how many lines of FILE hold TEXT.
+count_lines() {
+  LC_ALL=C grep -cF -- "$2" "$1" || true
 }
 
 # screenshot NAME: the whole screen as $ARTIFACTS/NAME.png
@@ -190,11 +209,6 @@ combo_glow() {
 # bin_hertz BIN: the frequency at the centre of a spectrum bin (16384 points at 48000 Hz).
 bin_hertz() {
   echo "$1 * 48000 / 16384" | bc -l
-}
-
-# voice_quiet FILE SECONDS: a silent WAV for the microphone.
-voice_quiet() {
-  sox -q -n -r 48000 -c 1 -b 16 "$1" trim 0 "$2"
 }
 
 # --- Driving the whole game -------------------------------------------------------------
@@ -310,16 +324,92 @@ differs() {
 }
 
 # wait_for_screen NAME SECONDS COMMAND...: takes screenshots until COMMAND succeeds on one
-# (its path is appended to the arguments); the last one is kept as NAME.png.
+# (its path is appended to the arguments); the last one is kept as NAME.png. Fails at once
+# when the game (GAME_PID) has stopped.
 wait_for_screen() {
   local name=$1 deadline=$((SECONDS + $2))
   shift 2
   while :; do
     import -window root "$ARTIFACTS/$name.png"
     "$@" "$ARTIFACTS/$name.png" && return 0
+    if [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+      fail "the game stopped before the screen '$name' (see $ARTIFACTS/$name.png)"
+    fi
     [ $SECONDS -lt $deadline ] || fail "the screen '$name' did not come within the time (see $ARTIFACTS/$name.png)"
     sleep 0.3
   done
+}
+
+# wait_for_frames NAME COUNT SECONDS: the game draws: COUNT screenshots in a row, each
+# different from the one before (so at least COUNT frames were drawn meanwhile); the last
+# is kept as NAME.png. A stalled or frozen game fails it; a slow one only takes longer.
+wait_for_frames() {
+  local name=$1 count=$2 deadline=$((SECONDS + $3)) seen=0
+  import -window root "$ARTIFACTS/$name.png"
+  while [ $seen -lt "$count" ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped (see $ARTIFACTS/$name.png)"
+    [ $SECONDS -lt $deadline ] || fail "the game drew $seen new frames of $count within $3 s (see $ARTIFACTS/$name.png)"
+    sleep 0.2
+    import -window root "$ARTIFACTS/$name-next.png"
+    if ! cmp -s <(convert "$ARTIFACTS/$name.png" rgb:-) <(convert "$ARTIFACTS/$name-next.png" rgb:-); then
+      seen=$((seen + 1))
+      mv "$ARTIFACTS/$name-next.png" "$ARTIFACTS/$name.png"
+    fi
+  done
+  rm -f "$ARTIFACTS/$name-next.png"
+}
+
+# --- The menu's pages ----------------------------------------------------------------------
+# The scroll rests with its left roller at x 233 to 243; its lines start at x 340, from y 250
+# down, in blue ink (dark, paler for the chosen line, greyed for a line that cannot be chosen).
+
+# menu_at_rest FILE: the scroll stands in its place (not sliding in or out).
+menu_at_rest() {
+  colour_near "$(region_colour "$1" 233 61 10 10)" "102 58 30" 25 &&
+    colour_near "$(region_colour "$1" 215 55 10 20)" "128 179 217" 25
+}
+
+# menu_ink FILE SCALE: the scroll's ink (of every kind: dark, chosen, greyed out, all bluer
+# than red, which the parchment is not) in the lines' area, x 340 to 725, y 232 to 482,
+# averaged down to SCALE ("1x250!": by row, "385x1!": by column) as ImageMagick text.
+menu_ink() {
+  convert "$1" -crop 385x250+340+232 +repage \
+    \( -clone 0 -channel B -separate \) \( -clone 0 -channel R -separate \) -delete 0 +channel \
+    -compose minus_src -composite -threshold 3% -scale "$2" -depth 16 txt:-
+}
+
+# menu_lines FILE: the rows the scroll's lines of ink cover, as "top-bottom" bands.
+menu_lines() {
+  menu_ink "$1" '1x250!' | awk -F'[(),:]' '
+    /^#/ { next }
+    { row = $2 + 232; if ($4 + 0 > 300) { if (!on) { top = row; on = 1 } bottom = row }
+      else if (on) { printf "%s%d-%d", sep, top, bottom; sep = " "; on = 0 } }
+    END { if (on) printf "%s%d-%d", sep, top, bottom; print "" }'
+}
+
+# menu_left FILE: the first column with ink (the menu's lines start at 340; the credits'
+# centred rows further right), -1 when there is none.
+menu_left() {
+  menu_ink "$1" '385x1!' | awk -F'[(),:]' '/^#/ { next } $4 + 0 > 300 { print $1 + 340; found = 1; exit }
+    END { if (!found) print -1 }'
+}
+
+# menu_page LINES BOTTOM FILE: the scroll at rest with a menu's lines, starting at the left
+# (not the credits' centred rows): LINES of them (any number when LINES is empty), the last
+# ending at row
+# BOTTOM (± 6): with 40-point lines 60 apart (the main page: 4 lines, 470), or 30-point lines
+# 40 apart (the player and level pages: 1 player, 309; 1 level, 355; 2 levels, 395).
+menu_page() {
+  local bands
+  menu_at_rest "$3" || return 1
+  local left
+  left=$(menu_left "$3")
+  [ "$left" -ge 338 ] && [ "$left" -le 350 ] || return 1
+  bands=($(menu_lines "$3"))
+  [ ${#bands[@]} -gt 0 ] || return 1
+  [ -z "$1" ] || [ ${#bands[@]} -eq "$1" ] || return 1
+  local bottom=${bands[-1]#*-}
+  [ $((bottom - $2)) -le 6 ] && [ $(($2 - bottom)) -le 6 ]
 }
 
 # --- A microphone that hears the test ----------------------------------------------------
@@ -348,13 +438,14 @@ start_pulse() {
   pactl set-default-source voice.monitor
   # A quiet stream kept running: a new stream into an idle sink stalls for about 1.5 s.
   sox -q -n -r 48000 -c 1 -b 16 "$work/hush.wav" trim 0 3600
-  paplay --device=voice --latency-msec=20 "$work/hush.wav" &
+  paplay --device=voice --latency-msec=20 "$work/hush.wav" 2>>"$ARTIFACTS/paplay.log" &
   E2E_PIDS+=("$!")
 }
 
 # sing FILE: plays FILE into the microphone and returns at once; SING_PID is the player.
 sing() {
-  paplay --device=voice --latency-msec=20 "$1" &
+  # Its complaints when the server goes first at the end of a test are kept out of the way.
+  paplay --device=voice --latency-msec=20 "$1" 2>>"$ARTIFACTS/paplay.log" &
   SING_PID=$!
   E2E_PIDS+=("$SING_PID")
 }
