@@ -86,8 +86,10 @@ void comboTray(const std::string& path) {
 }  // namespace
 
 void drawHud(const std::string& root) {
-    plaque(root + "/hud/plaque_timer.png", 160, 84);
-    plaque(root + "/hud/plaque_score.png", 232, 84);
+    // The digits' box is 68 pixels high and, for the widest time, 150 wide: the insides are
+    // a little larger, so that the box never covers the rope.
+    plaque(root + "/hud/plaque_timer.png", 184, 96);
+    plaque(root + "/hud/plaque_score.png", 232, 96);
     comboTray(root + "/hud/combo_tray.png");
 }
 

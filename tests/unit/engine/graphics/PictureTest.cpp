@@ -191,6 +191,23 @@ TEST_F(PictureTest, DrawsTheImageUpright)
     EXPECT_EQ(matrixDepth(), 1);
 }
 
+TEST_F(PictureTest, EdgesOfAMagnifiedImageKeepTheirOwnColour)
+{
+    // Filtering must not fetch texels from the opposite edge: a backdrop's top row would
+    // take on its sea colour and draw a line across the sky.
+    Graphic graphic({}, GraphicProperties(), nullptr);
+    auto picture = quadrants();
+    graphic.addPicture(picture.get());
+    picture->getProperties().setPosition(100, 100);
+    picture->getProperties().setScale(8, 8);
+    clear();
+    graphic.draw();
+    expectColor(110, 355, red, "top edge");
+    expectColor(101, 300, red, "left edge");
+    expectColor(611, 300, green, "right edge");
+    expectColor(610, 100, blue, "bottom edge");
+}
+
 TEST_F(PictureTest, ReferencePointCentresAndTurns)
 {
     Graphic graphic({}, GraphicProperties(), nullptr);

@@ -71,9 +71,12 @@ protected:
         tutorial->update();
         SDL_Delay(33);
     }
+    // At least `ms` of the screen's clock and as many frames of sound as that many
+    // milliseconds hold, so that a slow machine still fills the analysis window.
     void sing(uint32_t ms, int bin, float amplitude)
     {
-        for (uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < ms;)
+        const uint32_t start = SDL_GetTicks();
+        for (uint32_t frames = 0; SDL_GetTicks() - start < ms || frames * 33 < ms; ++frames)
             frame(bin, amplitude);
     }
     // Frames until the screen is in `phase`; false if it never gets there.

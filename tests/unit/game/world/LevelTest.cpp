@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,7 +53,9 @@ void addTrigger(TidalTrigger* trigger)
 // in separate processes, so each names its own file.
 std::string writeImage(const std::string& name = "level_picture.bmp")
 {
-    const std::string path = testing::TempDir() + name;
+    // Named after the process: other test programs (the sanitizer build, other trees) may
+    // write and remove the same name at the same moment.
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xff, 0xff00, 0xff0000, 0xff000000);
     SDL_FillRect(s, nullptr, 0xffffffff);
     SDL_SaveBMP(s, path.c_str());
