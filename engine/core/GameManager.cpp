@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 #include "engine/core/GameState.h"
 #include "engine/sound/audio/System.h"
@@ -114,10 +115,20 @@ void GameManager::disposeOfState(GameState* state)
 // A disposed screen that has been made current again is kept.
 void GameManager::deleteDisposedStates()
 {
-    for (GameState* state : disposed)
-        if (state != currentState)
+    bool freed = false;
+    for (GameState* state : disposed) {
+        if (state != currentState) {
             delete state;
+            freed = true;
+        }
+    }
     disposed.clear();
+    // A left level frees tens of megabytes (decoded sounds, pictures, the level's actors), but
+    // the C library keeps freed pages for later, and after the first large frees it serves
+    // even large blocks from its heap instead of mapping them: without handing the pages back
+    // here, each level played would leave the process bigger. Costs a few ms, once a screen.
+    if (freed)
+        malloc_trim(0);
 }
 
 void GameManager::reloadProjection()

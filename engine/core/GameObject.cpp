@@ -11,7 +11,8 @@ GameObject::GameObject() = default;
 
 GameObject::GameObject(const GameObject& other)
     : active(other.active), useGraphicShape(other.useGraphicShape), parent(other.parent),
-      graphic(other.graphic), shape(other.shape), position(other.position),
+      graphic(other.graphic), shape(other.shape),
+      position(other.position ? std::make_unique<Position>(*other.position) : nullptr),
       children(other.getChildren()), movement(other.movement), childrenNeedSort(other.childrenNeedSort)
 {
 }
@@ -87,7 +88,7 @@ void GameObject::setPosition(Position p)
     if (position)
         position->set(p.x, p.y);
     else
-        position = new Position(p.x, p.y);
+        position = std::make_unique<Position>(p.x, p.y);
 }
 
 void GameObject::addChild(GameObject* child)

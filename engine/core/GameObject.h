@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "engine/graphics/GraphicProperties.h"
@@ -31,7 +32,7 @@ public:
     void setGraphic(Graphic* g) { graphic = g; }
     void setShape(Shape* s) { shape = s; }
     Shape* getShape() const { return shape; }
-    Position* getPosition() const { return position; }
+    Position* getPosition() const { return position.get(); }
     void setPosition(Position p);
     Movement* getMovement() const { return movement; }
     void setMovement(Movement* m) { movement = m; }
@@ -54,7 +55,8 @@ protected:
     GameObject* parent = nullptr;
     Graphic* graphic = nullptr;
     Shape* shape = nullptr;
-    Position* position = nullptr;
+    // The object's own: a copy of the object gets a copy of it.
+    std::unique_ptr<Position> position;
     std::list<GameObject*> children;
     Movement* movement = nullptr;
     bool childrenNeedSort = true;

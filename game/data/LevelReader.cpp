@@ -213,6 +213,7 @@ void readSection(const Element& child, const std::string& name)
 void XmlLoader::readLevel(const Element& e)
 {
     Level* level = Level::getInstance();
+    level->setRead();
     level->setWidth(real(e, "width"));
     level->setHeight(real(e, "height"));
     level->getTimer()->setDuration(integer(e, "timer"));

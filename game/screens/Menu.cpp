@@ -41,15 +41,11 @@ MenuItem::MenuItem(const MenuItem& other)
     label.setText(other.label.getText());
     labelGraphic.addPicture(&label);
     setGraphic(&labelGraphic);
-    if (other.getPosition())
-        position = new Position(*other.getPosition());
 }
 
 MenuItem::~MenuItem()
 {
     label.unloadTexture();
-    delete position;
-    position = nullptr;
 }
 
 void MenuItem::setSelected(bool flag)

@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "engine/core/GameManager.h"
 #include "engine/motion/Collision.h"
@@ -26,6 +27,8 @@
 namespace {
 
 const Color scrollInk(0.105f, 0.274f, 0.482f, 1);
+// On the end scroll of a level whose file could not be read.
+const char* const unreadableLevelText = "Ce niveau n'a pas pu \xeatre lu.";
 
 } // namespace
 
@@ -36,6 +39,7 @@ PlayScreen::PlayScreen(const std::string& file, const UserProfile* profile)
       seaSound(std::make_unique<PitchedSound>("./res/snd/sea/sea.wav", true)),
       scrollPicture("./res/img/small_scroll.png", GraphicProperties(), nullptr, 0),
       endText("./res/fonts/BUDHAND2.TTF", " ", 30, TextPicture::Solid, scrollInk, 0, 0, Color()),
+      endScrollGraphic({&scrollPicture, &endText}, GraphicProperties(), nullptr),
       microphonePicture("./res/img/micro.png", GraphicProperties(), nullptr, 0),
       microphoneGraphic({}, GraphicProperties(), nullptr)
 {
@@ -60,6 +64,10 @@ void PlayScreen::enter()
     Essence::init(level->getHeroBoat());
     level->setPlayScreen(this);
     XmlLoader::load(levelFile);
+    // The data-file reader stays silent about a broken file; the player chose this one.
+    const bool readable = level->wasRead();
+    if (!readable)
+        std::cout << "The level " << levelFile << " could not be read: back to the menu." << std::endl;
     hudLayout = HudLayout::load();
     level->loadPictures();
     layOutHud();
@@ -77,7 +85,11 @@ void PlayScreen::enter()
     buildEndScroll();
     microphone.recordStart(100);
     seaSound->play();
-    level->fireAutoTriggers();
+    // An empty level could never end, and there is no way out of a level but its end.
+    if (readable)
+        level->fireAutoTriggers();
+    else
+        endLevel(unreadableLevelText);
 }
 
 void PlayScreen::layOutHud()
@@ -97,11 +109,9 @@ void PlayScreen::layOutHud()
 
 void PlayScreen::buildEndScroll()
 {
-    endScroll.setGraphic(new Graphic({}, GraphicProperties(), nullptr));
+    endScroll.setGraphic(&endScrollGraphic);
     endScroll.setPosition(Position(512, 384));
     scrollPicture.getProperties().setReference(256, 128);
-    endScroll.getGraphic()->addPicture(&scrollPicture);
-    endScroll.getGraphic()->addPicture(&endText);
     hudLayer.addChild(&endScroll);
 }
 

@@ -78,6 +78,7 @@ private:
     TidalGameObject endScroll;
     BitmapPicture scrollPicture;
     TextPicture endText;
+    Graphic endScrollGraphic;
     float endScrollSpeed = 0;
     BitmapPicture microphonePicture;
     Graphic microphoneGraphic;

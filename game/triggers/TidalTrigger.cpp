@@ -96,7 +96,8 @@ void TidalTrigger::fireById(const std::string& id)
     auto& table = Level::getInstance()->getTriggersById();
     const auto found = table.find(id);
     if (found == table.end() || !found->second) {
-        std::cout << "le trigger portant l'ID " << id << " n'existe pas! (ducon!)" << std::endl;
+        if (missingReported.insert(id).second)
+            std::cout << "le trigger portant l'ID " << id << " n'existe pas! (ducon!)" << std::endl;
         return;
     }
     Nesting nesting;

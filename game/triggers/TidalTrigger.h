@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/graphics/Graphic.h"
@@ -42,8 +43,10 @@ public:
     std::string getProperty(const std::string& name) const;
     const TriggerProperties& getProperties() const { return properties; }
 
-    // Fires the level's trigger of that id, or says on the console that there is none.
-    static void fireById(const std::string& id);
+    // Fires the level's trigger of that id, or says on the console that there is none: the
+    // first time this trigger asks for that id only, since a repeating trigger would
+    // otherwise say it on every firing.
+    void fireById(const std::string& id);
     // How deep triggers may fire each other within one call before the chain is cut.
     static constexpr int maxFiringDepth = 256;
 
@@ -57,6 +60,7 @@ protected:
     bool activity = false;
 
 private:
+    std::set<std::string> missingReported;
     std::unique_ptr<Shape> zoneShape;
     std::unique_ptr<Graphic> zoneGraphic;
 };

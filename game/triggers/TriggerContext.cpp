@@ -19,10 +19,10 @@ void watchEveryFrame(TidalTrigger* t)
         screen->addObject(t);
 }
 
-void fireSuccessor(const TidalTrigger& t)
+void fireSuccessor(TidalTrigger& t)
 {
     if (!t.getNextTriggerId().empty())
-        TidalTrigger::fireById(t.getNextTriggerId());
+        t.fireById(t.getNextTriggerId());
 }
 
 int elementFromName(const std::string& name)

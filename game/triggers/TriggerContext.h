@@ -13,7 +13,7 @@ PlayScreen* playScreen();
 // Registers the trigger with the play screen so that its update runs every frame.
 void watchEveryFrame(TidalTrigger* trigger);
 // Fires the trigger's successor, if it names one.
-void fireSuccessor(const TidalTrigger& trigger);
+void fireSuccessor(TidalTrigger& trigger);
 // Essence element from its name: "earth" 1, "water" 2, "air" 4, anything else 0.
 int elementFromName(const std::string& name);
 // Earth, water or air with equal chance.

@@ -13,12 +13,6 @@ CollisionDummy::CollisionDummy(GameObject* owner)
     setPosition(Position(0, 0));
 }
 
-CollisionDummy::~CollisionDummy()
-{
-    delete position;
-    position = nullptr;
-}
-
 void CollisionDummy::onCollision(GameObject* other, Position p1, Position p2, Position p3,
                                  Position p4)
 {

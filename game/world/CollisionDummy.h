@@ -11,7 +11,6 @@
 class CollisionDummy : public TidalGameObject {
 public:
     explicit CollisionDummy(GameObject* owner);
-    ~CollisionDummy() override;
     void onCollision(GameObject* other, Position p1, Position p2, Position p3, Position p4) override;
     std::string getClassName() const override { return "CollisionDummy"; }
 

@@ -283,6 +283,9 @@ void Essence::init(GameObject* listener, const std::string& poolsPath)
 void Essence::shutdown()
 {
     Resources& r = shared();
+    // The next init uploads the image again: its texture would otherwise stay in the GL
+    // driver's memory for every level played.
+    r.image.unloadTexture();
     r.earthCells.clear();
     r.waterCells.clear();
     r.airCells.clear();

@@ -70,11 +70,8 @@ HeroBoat::HeroBoat()
     setPosition(Position(0, 0));
 }
 
-HeroBoat::~HeroBoat()
-{
-    delete position;
-    position = nullptr;
-}
+// Here, where the movement's type is complete.
+HeroBoat::~HeroBoat() = default;
 
 int HeroBoat::leanFor(float v)
 {

@@ -60,6 +60,10 @@ public:
     void addAutoTrigger(std::string id) { autoTriggerIds.push_back(std::move(id)); }
     const std::list<std::string>& getAutoTriggerIds() const { return autoTriggerIds; }
     bool arePicturesLoaded() const { return picturesLoaded; }
+    // Whether a level file's "level" element has been read into this level: a file that is
+    // missing, does not parse or holds no level leaves it false.
+    bool wasRead() const { return read; }
+    void setRead() { read = true; }
 
     // Fires the triggers marked for the start of play, once a play screen runs the level.
     void fireAutoTriggers();
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<Timer> timer;
     std::unique_ptr<Score> score;
     bool picturesLoaded = false;
+    bool read = false;
     GameState* playScreen = nullptr;
     std::unique_ptr<TextGameObject> textGameObject;
     std::unique_ptr<EssenceCombo> essenceCombo;

@@ -121,7 +121,6 @@ PirateBoat::~PirateBoat()
     cloud.setActive(false, cloudScreen);
     delete movement;
     delete parkedMovement;
-    delete cloud.getPosition();
 }
 
 FloatMovement* PirateBoat::floatMovement() const

@@ -3,8 +3,9 @@
 // a trigger would end it, and the program waits for the screen to come back. It prints, so
 // that a script can see what grows and how steady the frames are:
 //   "minute M rss KB"                     every 1800 frames of play
-//   "level N rss KB frames F ms P50 P95 P99 MAX mean MEAN"   after each level, the time
-//                                          between frames of play in milliseconds
+//   "level N rss KB frames F ms P50 P95 P99 MAX mean MEAN heap KB"   after each level: the
+//                                          time between frames of play in milliseconds, and
+//                                          what the program holds of the heap it has
 // Arguments: how many levels, frames played in each, then the level files to cycle through.
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <numeric>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,14 @@ long residentKilobytes()
         status.ignore(4096, '\n');
     }
     return -1;
+}
+
+// Heap the program holds (small blocks in use and large mapped ones), as against what the
+// allocator keeps mapped for later.
+long heapInUseKilobytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 // A play screen whose level ends after a given number of frames.
@@ -89,23 +99,15 @@ public:
     {
     }
 
-    void enter() override
-    {
-        if (played == 0)
-            return;
-        std::vector<uint32_t> sorted = TimedPlay::intervals;
-        std::sort(sorted.begin(), sorted.end());
-        const double mean = sorted.empty() ? 0.0
-            : std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
-        std::printf("level %d rss %ld frames %zu ms %u %u %u %u mean %.2f\n", played,
-                    residentKilobytes(), sorted.size(), percentile(sorted, 0.5),
-                    percentile(sorted, 0.95), percentile(sorted, 0.99),
-                    sorted.empty() ? 0u : sorted.back(), mean);
-        TimedPlay::intervals.clear();
-    }
+    // The report waits for the next frame: the left play screen is freed at the end of the
+    // frame that left it, and what it held must not count.
+    void enter() override { reportDue = played > 0; }
 
     void update() override
     {
+        if (reportDue)
+            report();
+        reportDue = false;
         if (played == levels) {
             GameManager::getInstance()->stop();
             return;
@@ -117,10 +119,24 @@ public:
     }
 
 private:
+    void report()
+    {
+        std::vector<uint32_t> sorted = TimedPlay::intervals;
+        std::sort(sorted.begin(), sorted.end());
+        const double mean = sorted.empty() ? 0.0
+            : std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
+        std::printf("level %d rss %ld frames %zu ms %u %u %u %u mean %.2f heap %ld\n", played,
+                    residentKilobytes(), sorted.size(), percentile(sorted, 0.5),
+                    percentile(sorted, 0.95), percentile(sorted, 0.99),
+                    sorted.empty() ? 0u : sorted.back(), mean, heapInUseKilobytes());
+        TimedPlay::intervals.clear();
+    }
+
     int levels;
     int frames;
     std::vector<std::string> files;
     int played = 0;
+    bool reportDue = false;
     UserProfile profile{"cycle", 40, 180, 0.6f};
 };
 

@@ -200,6 +200,35 @@ TEST(GameObjectTest, SetPositionCreatesThePositionOnceThenChangesIt)
     EXPECT_TRUE(first->equals(Position(3, 4)));
 }
 
+// An object owns its position and frees it with itself, so a copy must not share it: the copy
+// starts where the original is, moves on its own and outlives it (under the address
+// sanitizer a shared position would be read after it was freed).
+TEST(GameObjectTest, ACopyHasAPositionOfItsOwn)
+{
+    Graphic graphic({}, GraphicProperties(), nullptr);
+    GameObject parent, child;
+    auto original = std::make_unique<GameObject>();
+    original->setGraphic(&graphic);
+    original->setPosition(Position(5, 6));
+    original->addChild(&child);
+    parent.addChild(original.get());
+
+    GameObject copy(*original);
+    ASSERT_NE(copy.getPosition(), nullptr);
+    EXPECT_NE(copy.getPosition(), original->getPosition());
+    EXPECT_TRUE(copy.getPosition()->equals(Position(5, 6)));
+    EXPECT_EQ(copy.getGraphic(), &graphic);
+    EXPECT_EQ(copy.getParent(), &parent);
+    EXPECT_EQ(copy.getChildren(), std::list<GameObject*>{&child});
+
+    copy.setPosition(Position(7, 8));
+    EXPECT_TRUE(original->getPosition()->equals(Position(5, 6)));
+    parent.removeChild(original.get());
+    original.reset();
+    EXPECT_TRUE(copy.getPosition()->equals(Position(7, 8)));
+    EXPECT_EQ(GameObject().getPosition(), nullptr);
+}
+
 TEST(GameObjectTest, ActivationNeedsAGraphicAndAState)
 {
     Screen screen;

@@ -67,9 +67,11 @@ TEST_F(BadLevelTest, BrokenAndOddLevelsArePlayedWithWhatCanBeRead)
         const char* file;
         std::vector<const char*> said;  // what the console must mention
         std::function<void(Level&)> check;
+        const char* saidOnce = nullptr;  // what the console must mention once, not again and again
     };
     const Case cases[] = {
         {"level-unparsable.tid", {}, [](Level& l) {
+             EXPECT_FALSE(l.wasRead()) << "so the play screen can say so";
              EXPECT_EQ(l.getWidth(), 0) << "nothing of a broken file is built";
              EXPECT_TRUE(l.getActors().empty());
          }},
@@ -92,9 +94,10 @@ TEST_F(BadLevelTest, BrokenAndOddLevelsArePlayedWithWhatCanBeRead)
         {"level-trigger-cycle.tid", {"Trigger chain cut"}, [](Level& l) {
              EXPECT_TRUE(l.getTriggersById().at("A")->isTriggered());
              EXPECT_TRUE(l.getTriggersById().at("D")->isTriggered());
-         }},
+         }, "l'ID nobody "},
         {"level-zero-size.tid", {}, [](Level& l) {
              EXPECT_EQ(l.getWidth(), 0);
+             EXPECT_TRUE(l.wasRead()) << "an odd level is still a level";
              EXPECT_EQ(l.getHeight(), 0);
              EXPECT_EQ(l.getActors().size(), 1u);
          }},
@@ -105,6 +108,11 @@ TEST_F(BadLevelTest, BrokenAndOddLevelsArePlayedWithWhatCanBeRead)
         const std::string said = play(c.file, screen);
         for (const char* words : c.said)
             EXPECT_NE(said.find(words), std::string::npos) << "the console said: " << said;
+        if (c.saidOnce) {
+            const size_t first = said.find(c.saidOnce);
+            EXPECT_NE(first, std::string::npos) << "the console said: " << said;
+            EXPECT_EQ(said.find(c.saidOnce, first + 1), std::string::npos) << "said again";
+        }
         c.check(*Level::getInstance());
         // Whatever the file, the boat floats somewhere real.
         const Position* boat = Level::getInstance()->getHeroBoat()->getPosition();

@@ -80,6 +80,16 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    // Leaves the level for the menu and plays another file, as the menu would.
+    void playInstead(const std::string& file)
+    {
+        manager->changeState(&menu);
+        delete screen;
+        Level::getInstance()->setReturnScreen(&menu);
+        screen = new PlayScreen(file, &profile);
+        manager->changeState(screen);
+    }
+
     GameManager* manager = GameManager::getInstance();
     ReturnScreen menu;
     UserProfile profile{"marin", 20, 120, 0.5f};
@@ -188,6 +198,34 @@ TEST_F(PlayScreenTest, EndDropsTheScrollTestsNoContactAndReturnsAfterThreeSecond
     EXPECT_TRUE(screen->hasBeenLeft());
     screen = nullptr;  // the manager frees a play screen once it has been left
     manager->deleteDisposedStates();
+}
+
+// A chosen level that is missing, does not parse or holds no level is named on the console,
+// and the player is not left on an empty sea that could never end: its scroll drops at once.
+TEST_F(PlayScreenTest, ALevelThatCannotBeReadIsNamedAndEndsAtOnce)
+{
+    struct Case { const char* file; bool readable; };
+    for (const Case c : {Case{"tests/fixtures/bad/level-unparsable.tid", false},
+                         Case{"tests/fixtures/play/no_such_level.tid", false},
+                         Case{"res/dat/hud.tid", false}, Case{"tests/fixtures/play/open_sea.tid", true}}) {
+        SCOPED_TRACE(c.file);
+        testing::internal::CaptureStdout();
+        playInstead(c.file);
+        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string line = std::string("The level ") + c.file + " could not be read: back to the menu.\n";
+        EXPECT_EQ(said.find(line) != std::string::npos, !c.readable) << said;
+        EXPECT_EQ(screen->isEnded(), !c.readable);
+        EXPECT_EQ(screen->isVoiceInputOn(), c.readable);
+        if (c.readable)
+            continue;
+        std::string scroll;
+        for (Picture* picture : screen->getEndScroll().getGraphic()->getPictures())
+            if (auto* text = dynamic_cast<TextPicture*>(picture))
+                scroll = text->getText();
+        EXPECT_EQ(scroll, "Ce niveau n'a pas pu \xeatre lu.");
+        frames(2);
+        EXPECT_LT(screen->getEndScroll().getPosition()->y, 1200) << "the scroll is on its way down";
+    }
 }
 
 // The area's x bounds are fractions of the view measured from its left edge, so they hold

@@ -153,6 +153,28 @@ TEST_F(TriggerTest, AMissingSuccessorIsNamedOnTheConsole)
     EXPECT_TRUE(t->isTriggered());
 }
 
+// A repeating trigger may fire every frame: its missing successors are named once each, and
+// each trigger that asks for a missing one names it once.
+TEST_F(TriggerTest, AMissingTriggerIsNamedOncePerTriggerThatAsksForIt)
+{
+    TidalTrigger* again = add("again", "ghost", {{"multiTrigger", "true"}});
+    TidalTrigger* other = add("other", "ghost", {{"multiTrigger", "true"}});
+    ChainTrigger* chain = add<ChainTrigger>(
+        "chain", "", {{"multiTrigger", "true"}, {"next1", "ghost"}, {"next2", "nobody"}});
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5; ++i) {
+        again->fire();
+        other->fire();
+        chain->fire();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "le trigger portant l'ID ghost n'existe pas! (ducon!)\n"
+              "le trigger portant l'ID ghost n'existe pas! (ducon!)\n"
+              "le trigger portant l'ID ghost n'existe pas! (ducon!)\n"
+              "le trigger portant l'ID nobody n'existe pas! (ducon!)\n");
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), "again"), 5) << "it still runs every time";
+}
+
 TEST_F(TriggerTest, AChainFiresItsNextPropertiesInByteOrderThenItsSuccessor)
 {
     for (const char* id : {"A", "B", "C", "D", "E", "F"})

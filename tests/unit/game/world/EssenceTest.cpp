@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -107,6 +108,21 @@ TEST_F(EssenceTest, BobAndWobbleGrowAsTheListenerComesCloser)
         EXPECT_FLOAT_EQ(e->getFrontPicture().getProperties().getScale().x, s.x);
         EXPECT_TRUE(e->getPosition()->equals(Position(c.distance, 0))) << "the bob is drawn only";
     }
+}
+
+// Every level sets the essences up and shuts them down again; the shared image must not leave
+// one texture behind in the driver per level played.
+TEST_F(EssenceTest, ShuttingDownGivesTheImageTextureBack)
+{
+    const unsigned first = Essence::getImage().getTexture();
+    if (first == 0)
+        GTEST_SKIP() << "no essence image in this tree";
+    EXPECT_TRUE(glIsTexture(first));
+    Essence::shutdown();
+    EXPECT_EQ(Essence::getImage().getTexture(), 0u);
+    EXPECT_FALSE(glIsTexture(first));
+    start(Pools());
+    EXPECT_NE(Essence::getImage().getTexture(), 0u);
 }
 
 TEST_F(EssenceTest, ThePhaseWrapsAfterAFullTurn)
