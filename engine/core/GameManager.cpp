@@ -32,6 +32,9 @@ void GameManager::init(int x, int y, int w, int h, int bpp, int rate, unsigned f
     frameRate = rate;
     videoFlags = flags;
     zoomX = zoomY = 1.0f;
+    // One heap for every thread: pictures decoded ahead on worker threads would otherwise land
+    // in arenas of their own, whose freed pages stay with the process level after level.
+    mallopt(M_ARENA_MAX, 1);
 
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
         std::printf("Failed to initialize SDL. Error%s\n", SDL_GetError());
