@@ -28,10 +28,7 @@ struct TutorialSinger {
         Voice voice;
         if (reader.turnPage(voice))
             return voice;
-        if (const TidalTrigger* detector = watching("WaveDetectTrigger")) {
-            voice.singing = true;
-            voice.xRatio = (property(*detector, "xMin", 0) + property(*detector, "xMax", 1)) / 2;
-            voice.yRatio = std::min(std::max(property(*detector, "yMin", 0) + 0.1f, 0.3f), property(*detector, "yMax", 1));
+        if (singForDetector(voice)) {
             helm.reset();
             return voice;
         }

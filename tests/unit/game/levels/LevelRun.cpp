@@ -103,6 +103,17 @@ float property(const TidalTrigger& t, const char* name, float fallback)
     return value.empty() ? fallback : static_cast<float>(std::atof(value.c_str()));
 }
 
+bool singForDetector(Voice& voice)
+{
+    const TidalTrigger* detector = watching("WaveDetectTrigger");
+    if (!detector)
+        return false;
+    voice.singing = true;
+    voice.xRatio = (property(*detector, "xMin", 0) + property(*detector, "xMax", 1)) / 2;
+    voice.yRatio = std::min(std::max(property(*detector, "yMin", 0) + 0.1f, 0.3f), property(*detector, "yMax", 1));
+    return true;
+}
+
 void view(float& left, float& width)
 {
     Position corner;

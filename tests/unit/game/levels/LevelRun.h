@@ -48,6 +48,8 @@ bool stillObstacleAhead(float bx, float target);
 // The first trigger of `type` that is watching, or null.
 const TidalTrigger* watching(const char* type);
 float property(const TidalTrigger& t, const char* name, float fallback);
+// Sings into the middle of the area a watching wave detector waits for; false if none waits.
+bool singForDetector(Voice& voice);
 // The view's left edge and width.
 void view(float& left, float& width);
 
