@@ -102,6 +102,8 @@ TEST_F(MenuScreenInputTest, EnteringFindsEveryPicture)
         lines.push_back(item.getLabel().getText());
     const std::vector<std::string> expected = {"La baie tranquille", "Le r\xE9" "cif aux \xEElots",
                                                "L'attaque des pirates", "Le d\xE9" "fi de la temp\xEAte",
+                                               "Les courants du large", "Le lagon aux \xEElots",
+                                               "L'abordage au couchant", "Le concert de la temp\xEAte",
                                                "Le\xE7on du Dieu Chante-Vague", "Precedent", "Menu principal"};
     EXPECT_EQ(lines, expected) << "the levels in the order of their numbered files, then the way back";
 }
