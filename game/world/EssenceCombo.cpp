@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/TextPicture.h"
@@ -297,19 +298,36 @@ void EssenceCombo::updateTexts()
 {
     ownGraphic->getPictures().clear();
     for (auto it = texts.begin(); it != texts.end();) {
-        TextPicture* text = *it;
-        GraphicProperties& p = text->getProperties();
-        if (p.getAlpha() <= 0) {
-            delete text;
-            it = texts.erase(it);
+        if ((*it)->getProperties().getAlpha() > 0) {
+            if ((*it)->isDirty())
+                (*it)->render();
+            ++it;
             continue;
         }
+        delete *it;
+        it = texts.erase(it);
+    }
+    stackTexts();
+    for (TextPicture* text : texts) {
+        GraphicProperties& p = text->getProperties();
         p.getPosition().translate(0, textRise);
         p.setAlpha(p.getAlpha() - textFade);
         ownGraphic->addPicture(text);
-        if (text->isDirty())
-            text->render();
-        ++it;
+    }
+}
+
+// Combos scored close together (the end of a level scores several in one frame) would print
+// their points over each other: each older text keeps at least a line above the newer one.
+void EssenceCombo::stackTexts()
+{
+    for (auto newer = texts.rbegin(); newer != texts.rend(); ++newer) {
+        auto older = std::next(newer);
+        if (older == texts.rend())
+            break;
+        const float floor = (*newer)->getProperties().getPosition().y + (*newer)->getTextHeight();
+        Position& p = (*older)->getProperties().getPosition();
+        if (p.y < floor)
+            p.y = floor;
     }
 }
 

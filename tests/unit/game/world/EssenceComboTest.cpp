@@ -169,6 +169,27 @@ TEST_F(EssenceComboTest, ThePointsTextRisesAndIsGoneAfter67Frames)
     EXPECT_TRUE(combo->getTexts().empty());
 }
 
+// The end of a level scores what is left in one frame: each text keeps a line of its own.
+TEST_F(EssenceComboTest, PointsTextsScoredTogetherStandOneAboveTheOther)
+{
+    for (int type : {E, E, W})
+        arrive(type);
+    while (!combo->isEmpty()) {
+        combo->closeCombo();
+        combo->scoreCombo();
+    }
+    for (int frame = 1; frame <= 30; ++frame) {
+        frames(1);
+        const std::list<TextPicture*>& texts = combo->getTexts();
+        ASSERT_EQ(texts.size(), 2u);
+        const TextPicture& older = *texts.front();
+        const TextPicture& newer = *texts.back();
+        EXPECT_FLOAT_EQ(newer.getProperties().getPosition().y, frame * 1.5f) << "the newest rises from the bar";
+        EXPECT_GE(older.getProperties().getPosition().y, newer.getProperties().getPosition().y + newer.getTextHeight())
+            << older.getText() << " over " << newer.getText() << ", frame " << frame;
+    }
+}
+
 TEST_F(EssenceComboTest, ScoredEssencesBurstInTurnAndLeave)
 {
     for (int type : {E, E, E, W, E})
