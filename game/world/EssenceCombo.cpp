@@ -16,7 +16,9 @@ namespace {
 
 const Position splinePoints[] = {{470, 78}, {520, 98}, {595, 78}, {635, 83}};
 constexpr float growStep = 0.05f;
-constexpr float fullSize = 0.8f;
+// The bubble of the essence cells is 78 pixels across with its ink: at this size it fills one
+// place of the row without touching its neighbours, which the flight parks 30 to 35 apart.
+constexpr float parkedSize = 0.38f;
 constexpr int burstStagger = 100;
 constexpr float exitX = 417;
 constexpr float exitStep = 5;
@@ -243,9 +245,9 @@ void EssenceCombo::updatePlaces()
         Essence* e = *place;
         if (!e || !e->getGraphic() || !e->getPosition())
             continue;
-        if (xScaleOf(*e) < fullSize) {
-            xScaleOf(*e) += growStep;
-            yScaleOf(*e) += growStep;
+        if (xScaleOf(*e) < parkedSize) {
+            xScaleOf(*e) = std::min(xScaleOf(*e) + growStep, parkedSize);
+            yScaleOf(*e) = xScaleOf(*e);
         }
         if (placeX(i) < e->getPosition()->x) {
             e->setMovement(&spline);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,26 @@ TEST_F(EssenceComboTest, PlacesFillFromTheFarEnd)
     EXPECT_EQ(newer->getGraphic()->getProperties().getScale().x, 0);
     for (int i = 0; i < 6; ++i)
         EXPECT_FLOAT_EQ(combo->placeX(i), 625 - 33 * i);
+}
+
+// The essence cells draw a bubble 78 pixels across with its ink: parked essences sit side
+// by side in the row, each in its own place.
+TEST_F(EssenceComboTest, ParkedEssencesSitSideBySideWithoutOverlapping)
+{
+    for (int type : {E, E, E, E, W})
+        arrive(type);
+    ASSERT_EQ(parked(), (std::vector<int>{E, E, E, E, W})) << "five parked, no combo closed";
+    const std::list<Essence*> slots = combo->getSlots();
+    const std::vector<Essence*> row(std::next(slots.begin()), slots.end());
+    for (size_t i = 0; i < row.size(); ++i) {
+        const float width = 78 * row[i]->getGraphic()->getProperties().getScale().x;
+        EXPECT_NEAR(row[i]->getPosition()->x, combo->placeX(static_cast<int>(i) + 1), 5) << "in its own place";
+        if (i == 0)
+            continue;
+        const Position& a = *row[i - 1]->getPosition();
+        const Position& b = *row[i]->getPosition();
+        EXPECT_GE(std::hypot(a.x - b.x, a.y - b.y), width) << "places " << i - 1 << " and " << i;
+    }
 }
 
 TEST_F(EssenceComboTest, ASeventhEssencePushesTheOldestOut)
