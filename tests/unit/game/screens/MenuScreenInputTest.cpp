@@ -154,10 +154,15 @@ TEST_F(MenuScreenInputTest, TheLevelPageHoldsAnyNumberOfLevelsOnItsScroll)
 {
     const fs::path levels = fs::current_path() / "res/lvl";
     const fs::path shipped = fs::read_symlink(levels);
+    fs::path level;
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+        if (entry.path().extension() == ".tid")
+            level = entry.path();
+    ASSERT_FALSE(level.empty()) << "no shipped level to copy";
     fs::remove(levels);
     fs::create_directory(levels);
     for (int i = 0; i < 9; ++i)
-        fs::copy_file(shipped / "1-baie.tid", levels / ("level" + std::to_string(i) + ".tid"));
+        fs::copy_file(level, levels / ("level" + std::to_string(i) + ".tid"));
     testing::internal::CaptureStdout();
     MenuScreen screen;
     testing::internal::GetCapturedStdout();
