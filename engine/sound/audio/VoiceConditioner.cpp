@@ -1,0 +1,155 @@
+#include "engine/sound/audio/VoiceConditioner.h"
+
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sound/audio/Mixer.h"
+
+namespace audio {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+// The trackers listen at half the mixer's rate: the highest sung fundamentals stay far below
+// its 12 kHz, and half the samples cost half the time.
+constexpr unsigned decimation = 2;
+constexpr unsigned trackRate = Mixer::sampleRate / decimation;
+constexpr unsigned trackHop = VoiceConditioner::hop / decimation;
+// Below the lowest sung note (about 80 Hz) lie only rumble and handling noise.
+constexpr double highPassHz = 55.0;
+// Keeps hiss above the voice's strong overtones out, and what would fold over when only every
+// other sample is kept.
+constexpr double lowPassHz = 4000.0;
+constexpr float lowestHz = 60.0f;
+constexpr float highestHz = 2000.0f;
+
+// 43 ms: two periods of the lowest note.
+constexpr unsigned trackWindow = 1024;
+// A pitch counts once most of the last hops agree on it (within a semitone of their median):
+// a voice holds its pitch, noise and breath do not, and a lone octave slip is outvoted.
+constexpr std::size_t agreeOf = 5;
+constexpr int agreeing = 4;
+
+// A second-order Butterworth section (bilinear transform) in aubio's biquad.
+aubio_filter_t* butterworth(double hz, bool highPass)
+{
+    const double k = std::tan(pi * hz / Mixer::sampleRate);
+    const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
+    const double b0 = highPass ? norm : k * k * norm;
+    return new_aubio_filter_biquad(b0, highPass ? -2.0 * b0 : 2.0 * b0, b0, 2.0 * (k * k - 1.0) * norm,
+                                   (1.0 - std::sqrt(2.0) * k + k * k) * norm);
+}
+
+float semitones(float a, float b)
+{
+    return std::fabs(12.0f * std::log2(a / b));
+}
+
+} // namespace
+
+// The library's objects, kept out of the header.
+struct VoiceConditioner::Tracker {
+    aubio_filter_t* highPass = butterworth(highPassHz, true);
+    aubio_filter_t* lowPass = butterworth(lowPassHz, false);
+    // The spectral YIN rarely slips an octave; plain YIN is the more exact where both agree.
+    aubio_pitch_t* coarse = new_aubio_pitch("yinfft", trackWindow, trackHop, trackRate);
+    aubio_pitch_t* fine = new_aubio_pitch("yinfast", trackWindow, trackHop, trackRate);
+    fvec_t* hop = new_fvec(VoiceConditioner::hop);
+    fvec_t* decimated = new_fvec(trackHop);
+    fvec_t* result = new_fvec(1);
+
+    Tracker()
+    {
+        for (aubio_pitch_t* p : {coarse, fine}) {
+            aubio_pitch_set_unit(p, "Hz");
+            // Quiet voices count: the loudness scale decides what is too quiet, not the tracker.
+            aubio_pitch_set_silence(p, -120.0f);
+        }
+    }
+    ~Tracker()
+    {
+        del_fvec(result);
+        del_fvec(decimated);
+        del_fvec(hop);
+        del_aubio_pitch(fine);
+        del_aubio_pitch(coarse);
+        del_aubio_filter(lowPass);
+        del_aubio_filter(highPass);
+    }
+
+    float track(aubio_pitch_t* p)
+    {
+        aubio_pitch_do(p, decimated, result);
+        return result->data[0];
+    }
+};
+
+VoiceConditioner::VoiceConditioner(Mixer& target, float gainDb)
+    : target(target), gainDb(gainDb), tracker(std::make_unique<Tracker>())
+{
+}
+
+VoiceConditioner::~VoiceConditioner() = default;
+
+float VoiceConditioner::loudness(float levelDb)
+{
+    return std::clamp((levelDb - floorDb) / -floorDb, 0.0f, 1.0f);
+}
+
+void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        tracker->hop->data[filled++] = mono[i] / 32768.0f;
+        if (filled == hop) {
+            conditionHop();
+            filled = 0;
+        }
+    }
+}
+
+void VoiceConditioner::conditionHop()
+{
+    fvec_t* in = tracker->hop;
+    aubio_filter_do(tracker->highPass, in);
+    double power = 0;
+    for (std::size_t i = 0; i < hop; ++i)
+        power += double(in->data[i]) * in->data[i];
+    const float levelDb = 10.0f * static_cast<float>(std::log10(power / hop + 1e-20));
+    aubio_filter_do(tracker->lowPass, in);
+    for (std::size_t i = 0; i < trackHop; ++i)
+        tracker->decimated->data[i] = in->data[i * decimation];
+    const float coarseHz = tracker->track(tracker->coarse);
+    const float fineHz = tracker->track(tracker->fine);
+    std::rotate(recent.rbegin(), recent.rbegin() + 1, recent.rend());
+    recent[0] = semitones(fineHz, coarseHz) < 1.0f ? fineHz : coarseHz;
+    std::array<float, agreeOf> sorted = recent;
+    std::sort(sorted.begin(), sorted.end());
+    const float median = sorted[agreeOf / 2];
+    const long agree = std::count_if(recent.begin(), recent.end(), [median](float hz) { return semitones(hz, median) <= 1.0f; });
+    if (median >= lowestHz && median <= highestHz && agree >= agreeing)
+        synthesise(median, loudness(levelDb + gainDb));
+    else
+        synthesise(frequency, 0.0f);
+    target.record(tone.data(), tone.size());
+}
+
+// One hop of the tone, gliding from the last hop's pitch and level to these, so that the
+// joins make no clicks; a tone that starts from silence starts at its own pitch.
+void VoiceConditioner::synthesise(float toFrequency, float toAmplitude)
+{
+    const float fromFrequency = amplitude > 0.0f ? frequency : toFrequency;
+    for (std::size_t i = 0; i < hop; ++i) {
+        const float t = static_cast<float>(i + 1) / hop;
+        const float hz = fromFrequency + t * (toFrequency - fromFrequency);
+        const float a = amplitude + t * (toAmplitude - amplitude);
+        phase += 2.0 * pi * hz / Mixer::sampleRate;
+        tone[i] = static_cast<int16_t>(std::lround(32767.0 * a * std::sin(phase)));
+    }
+    phase = std::fmod(phase, 2.0 * pi);
+    frequency = toFrequency;
+    amplitude = toAmplitude;
+}
+
+} // namespace audio
