@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/sound/audio/Mixer.h"
 
@@ -17,6 +19,7 @@ constexpr double pi = 3.14159265358979323846;
 constexpr unsigned decimation = 2;
 constexpr unsigned trackRate = Mixer::sampleRate / decimation;
 constexpr unsigned trackHop = VoiceConditioner::hop / decimation;
+static_assert(VoiceConditioner::hop * 1000 <= 10 * Mixer::sampleRate, "the voice is held back at most 10 ms");
 // Below the lowest sung note (about 80 Hz) lie only rumble and handling noise.
 constexpr double highPassHz = 55.0;
 // Keeps hiss above the voice's strong overtones out, and what would fold over when only every
@@ -24,6 +27,8 @@ constexpr double highPassHz = 55.0;
 constexpr double lowPassHz = 4000.0;
 constexpr float lowestHz = 60.0f;
 constexpr float highestHz = 2000.0f;
+// How sure plain YIN must be (one minus its periodicity error) to be taken at its word.
+constexpr float sureEnough = 0.7f;
 
 // 43 ms: two periods of the lowest note.
 constexpr unsigned trackWindow = 1024;
@@ -53,16 +58,15 @@ float semitones(float a, float b)
 struct VoiceConditioner::Tracker {
     aubio_filter_t* highPass = butterworth(highPassHz, true);
     aubio_filter_t* lowPass = butterworth(lowPassHz, false);
-    // The spectral YIN rarely slips an octave; plain YIN is the more exact where both agree.
-    aubio_pitch_t* coarse = new_aubio_pitch("yinfft", trackWindow, trackHop, trackRate);
-    aubio_pitch_t* fine = new_aubio_pitch("yinfast", trackWindow, trackHop, trackRate);
+    aubio_pitch_t* exact = new_aubio_pitch("yinfast", trackWindow, trackHop, trackRate);
+    aubio_pitch_t* robust = new_aubio_pitch("yinfft", trackWindow, trackHop, trackRate);
     fvec_t* hop = new_fvec(VoiceConditioner::hop);
     fvec_t* decimated = new_fvec(trackHop);
     fvec_t* result = new_fvec(1);
 
     Tracker()
     {
-        for (aubio_pitch_t* p : {coarse, fine}) {
+        for (aubio_pitch_t* p : {exact, robust}) {
             aubio_pitch_set_unit(p, "Hz");
             // Quiet voices count: the loudness scale decides what is too quiet, not the tracker.
             aubio_pitch_set_silence(p, -120.0f);
@@ -73,16 +77,21 @@ struct VoiceConditioner::Tracker {
         del_fvec(result);
         del_fvec(decimated);
         del_fvec(hop);
-        del_aubio_pitch(fine);
-        del_aubio_pitch(coarse);
+        del_aubio_pitch(robust);
+        del_aubio_pitch(exact);
         del_aubio_filter(lowPass);
         del_aubio_filter(highPass);
     }
 
-    float track(aubio_pitch_t* p)
+    // Plain YIN is the more exact, and holds a faint fundamental under loud overtones, when it
+    // is sure of itself; in heavy noise the spectral YIN slips an octave less often.
+    float pitchOfHop()
     {
-        aubio_pitch_do(p, decimated, result);
-        return result->data[0];
+        aubio_pitch_do(exact, decimated, result);
+        const float exactHz = result->data[0];
+        const bool sure = aubio_pitch_get_confidence(exact) >= sureEnough;
+        aubio_pitch_do(robust, decimated, result);
+        return sure ? exactHz : result->data[0];
     }
 };
 
@@ -98,6 +107,20 @@ float VoiceConditioner::loudness(float levelDb)
     return std::clamp((levelDb - floorDb) / -floorDb, 0.0f, 1.0f);
 }
 
+float VoiceConditioner::gainFrom(const char* text)
+{
+    if (!text || !*text)
+        return 0.0f;
+    char* end = nullptr;
+    const float gain = std::strtof(text, &end);
+    if (*end != '\0' || !(std::fabs(gain) <= largestGainDb)) {
+        std::printf("Audio: the microphone gain \"%s\" is not a number of dB from %g to %g; using 0 dB.\n", text,
+                    double(-largestGainDb), double(largestGainDb));
+        return 0.0f;
+    }
+    return gain;
+}
+
 void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -111,28 +134,37 @@ void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
 
 void VoiceConditioner::conditionHop()
 {
+    const float levelDb = filterHop();
+    const float hz = steadyPitch(tracker->pitchOfHop());
+    synthesise(hz > 0.0f ? hz : frequency, hz > 0.0f ? loudness(levelDb + gainDb) : 0.0f);
+    target.record(tone.data(), tone.size());
+}
+
+// Takes the rumble out of the hop, measures its level (dB under full scale, RMS) and leaves
+// it, without its hiss, at the trackers' rate.
+float VoiceConditioner::filterHop()
+{
     fvec_t* in = tracker->hop;
     aubio_filter_do(tracker->highPass, in);
     double power = 0;
     for (std::size_t i = 0; i < hop; ++i)
         power += double(in->data[i]) * in->data[i];
-    const float levelDb = 10.0f * static_cast<float>(std::log10(power / hop + 1e-20));
     aubio_filter_do(tracker->lowPass, in);
     for (std::size_t i = 0; i < trackHop; ++i)
         tracker->decimated->data[i] = in->data[i * decimation];
-    const float coarseHz = tracker->track(tracker->coarse);
-    const float fineHz = tracker->track(tracker->fine);
+    return 10.0f * static_cast<float>(std::log10(power / hop + 1e-20));
+}
+
+// The median of the last hops' pitches once enough of them agree on it; 0 otherwise.
+float VoiceConditioner::steadyPitch(float hz)
+{
     std::rotate(recent.rbegin(), recent.rbegin() + 1, recent.rend());
-    recent[0] = semitones(fineHz, coarseHz) < 1.0f ? fineHz : coarseHz;
+    recent[0] = hz;
     std::array<float, agreeOf> sorted = recent;
     std::sort(sorted.begin(), sorted.end());
     const float median = sorted[agreeOf / 2];
-    const long agree = std::count_if(recent.begin(), recent.end(), [median](float hz) { return semitones(hz, median) <= 1.0f; });
-    if (median >= lowestHz && median <= highestHz && agree >= agreeing)
-        synthesise(median, loudness(levelDb + gainDb));
-    else
-        synthesise(frequency, 0.0f);
-    target.record(tone.data(), tone.size());
+    const long agree = std::count_if(recent.begin(), recent.end(), [median](float f) { return semitones(f, median) <= 1.0f; });
+    return median >= lowestHz && median <= highestHz && agree >= agreeing ? median : 0.0f;
 }
 
 // One hop of the tone, gliding from the last hop's pitch and level to these, so that the

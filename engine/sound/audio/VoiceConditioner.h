@@ -38,9 +38,15 @@ public:
 
     // The tone's amplitude for a voice at `levelDb` RMS (dB under full scale), gain included.
     static float loudness(float levelDb);
+    // A gain given as text (null or empty: 0 dB); what is not a number of dB within reach is
+    // reported on the console and counts as 0 dB.
+    static float gainFrom(const char* text);
+    static constexpr float largestGainDb = 40.0f;
 
 private:
     void conditionHop();
+    float filterHop();
+    float steadyPitch(float hz);
     void synthesise(float toFrequency, float toAmplitude);
 
     Mixer& target;
