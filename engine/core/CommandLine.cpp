@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/sound/audio/Device.h"
 
@@ -21,8 +22,9 @@ void printHelp()
 
 void printInputDevices()
 {
-    std::printf("Input devices:\n");
-    for (const std::string& name : audio::listInputDevices())
+    const std::vector<std::string> names = audio::listInputDevices();
+    std::printf("Input devices:%s\n", names.empty() ? " none (the game would hear silence)" : "");
+    for (const std::string& name : names)
         std::printf("  %s\n", name.c_str());
 }
 
