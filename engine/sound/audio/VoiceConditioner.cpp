@@ -1,9 +1,13 @@
 #include "engine/sound/audio/VoiceConditioner.h"
 
+// The trackers' own entry points (aubio calls them "unstable"; they are unchanged since 0.4):
+// through them the second tracker runs only on the hops that need it.
+#define AUBIO_UNSTABLE 1
 #include <aubio/aubio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,40 +62,41 @@ float semitones(float a, float b)
 struct VoiceConditioner::Tracker {
     aubio_filter_t* highPass = butterworth(highPassHz, true);
     aubio_filter_t* lowPass = butterworth(lowPassHz, false);
-    aubio_pitch_t* exact = new_aubio_pitch("yinfast", trackWindow, trackHop, trackRate);
-    aubio_pitch_t* robust = new_aubio_pitch("yinfft", trackWindow, trackHop, trackRate);
+    aubio_pitchyinfast_t* exact = new_aubio_pitchyinfast(trackWindow);
+    aubio_pitchyinfft_t* robust = new_aubio_pitchyinfft(trackRate, trackWindow);
     fvec_t* hop = new_fvec(VoiceConditioner::hop);
-    fvec_t* decimated = new_fvec(trackHop);
+    fvec_t* window = new_fvec(trackWindow);  // the last 43 ms at the trackers' rate
     fvec_t* result = new_fvec(1);
 
-    Tracker()
-    {
-        for (aubio_pitch_t* p : {exact, robust}) {
-            aubio_pitch_set_unit(p, "Hz");
-            // Quiet voices count: the loudness scale decides what is too quiet, not the tracker.
-            aubio_pitch_set_silence(p, -120.0f);
-        }
-    }
     ~Tracker()
     {
         del_fvec(result);
-        del_fvec(decimated);
+        del_fvec(window);
         del_fvec(hop);
-        del_aubio_pitch(robust);
-        del_aubio_pitch(exact);
+        del_aubio_pitchyinfft(robust);
+        del_aubio_pitchyinfast(exact);
         del_aubio_filter(lowPass);
         del_aubio_filter(highPass);
     }
 
-    // Plain YIN is the more exact, and holds a faint fundamental under loud overtones, when it
-    // is sure of itself; in heavy noise the spectral YIN slips an octave less often.
-    float pitchOfHop()
+    // Slides the filtered hop, every other sample, into the window.
+    void slide()
     {
-        aubio_pitch_do(exact, decimated, result);
-        const float exactHz = result->data[0];
-        const bool sure = aubio_pitch_get_confidence(exact) >= sureEnough;
-        aubio_pitch_do(robust, decimated, result);
-        return sure ? exactHz : result->data[0];
+        std::copy(window->data + trackHop, window->data + trackWindow, window->data);
+        for (std::size_t i = 0; i < trackHop; ++i)
+            window->data[trackWindow - trackHop + i] = hop->data[i * decimation];
+    }
+
+    // Plain YIN is the more exact, and holds a faint fundamental under loud overtones, when it
+    // is sure of itself; in heavy noise the spectral YIN slips an octave less often, so it is
+    // asked only then.
+    float pitchOfWindow()
+    {
+        aubio_pitchyinfast_do(exact, window, result);
+        if (aubio_pitchyinfast_get_confidence(exact) < sureEnough)
+            aubio_pitchyinfft_do(robust, window, result);
+        // Both answer a period in samples; none found is 0.
+        return result->data[0] > 0 ? trackRate / result->data[0] : 0.0f;
     }
 };
 
@@ -135,7 +140,7 @@ void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
 void VoiceConditioner::conditionHop()
 {
     const float levelDb = filterHop();
-    const float hz = steadyPitch(tracker->pitchOfHop());
+    const float hz = steadyPitch(tracker->pitchOfWindow());
     synthesise(hz > 0.0f ? hz : frequency, hz > 0.0f ? loudness(levelDb + gainDb) : 0.0f);
     target.record(tone.data(), tone.size());
 }
@@ -150,8 +155,7 @@ float VoiceConditioner::filterHop()
     for (std::size_t i = 0; i < hop; ++i)
         power += double(in->data[i]) * in->data[i];
     aubio_filter_do(tracker->lowPass, in);
-    for (std::size_t i = 0; i < trackHop; ++i)
-        tracker->decimated->data[i] = in->data[i * decimation];
+    tracker->slide();
     return 10.0f * static_cast<float>(std::log10(power / hop + 1e-20));
 }
 
@@ -168,18 +172,22 @@ float VoiceConditioner::steadyPitch(float hz)
 }
 
 // One hop of the tone, gliding from the last hop's pitch and level to these, so that the
-// joins make no clicks; a tone that starts from silence starts at its own pitch.
+// joins make no clicks; a tone that starts from silence starts at its own pitch. The tone
+// turns as a unit phasor: a rotation per sample, itself turned evenly through the glide.
 void VoiceConditioner::synthesise(float toFrequency, float toAmplitude)
 {
     const float fromFrequency = amplitude > 0.0f ? frequency : toFrequency;
+    const double perHz = 2.0 * pi / Mixer::sampleRate;
+    const double glide = (toFrequency - fromFrequency) * perHz / hop;
+    std::complex<double> step = std::polar(1.0, fromFrequency * perHz + glide);
+    const std::complex<double> turn = std::polar(1.0, glide);
     for (std::size_t i = 0; i < hop; ++i) {
-        const float t = static_cast<float>(i + 1) / hop;
-        const float hz = fromFrequency + t * (toFrequency - fromFrequency);
-        const float a = amplitude + t * (toAmplitude - amplitude);
-        phase += 2.0 * pi * hz / Mixer::sampleRate;
-        tone[i] = static_cast<int16_t>(std::lround(32767.0 * a * std::sin(phase)));
+        const float a = amplitude + static_cast<float>(i + 1) / hop * (toAmplitude - amplitude);
+        phasor *= step;
+        step *= turn;
+        tone[i] = static_cast<int16_t>(std::lround(32767.0 * a * phasor.imag()));
     }
-    phase = std::fmod(phase, 2.0 * pi);
+    phasor /= std::abs(phasor);
     frequency = toFrequency;
     amplitude = toAmplitude;
 }

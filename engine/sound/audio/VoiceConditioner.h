@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,7 +55,7 @@ private:
     struct Tracker;
     std::unique_ptr<Tracker> tracker;
     std::size_t filled = 0;
-    double phase = 0;
+    std::complex<double> phasor = 1.0;
     float frequency = 0;
     std::array<float, 5> recent{};  // the last hops' pitches, newest first
     float amplitude = 0;
