@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -13,6 +12,7 @@
 #include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "engine/core/Console.h"
 #include "game/data/XmlLoader.h"
 
 using namespace XERCES_CPP_NAMESPACE;
@@ -77,8 +77,7 @@ void appendUserTo(DOMDocument& document, DOMElement& userData, const UserProfile
 
 void notStored(const std::string& file, const UserProfile& profile, const char* why)
 {
-    std::cout << "The player \"" << profile.name << "\" could not be stored: the file " << file
-              << ' ' << why << '.' << std::endl;
+    Console::print("The player \"" + profile.name + "\" could not be stored: the file " + file + ' ' + why + '.');
 }
 
 } // namespace
@@ -100,10 +99,10 @@ bool ProfileFile::ensureExists(const std::string& file, const Commit& commit)
     if (exists(file))
         return true;
     if (!writeAtomically(file, emptyFile, commit)) {
-        std::cout << "Could not create the player file " << file << '.' << std::endl;
+        Console::print("Could not create the player file " + file + '.');
         return false;
     }
-    std::cout << "Created an empty player file " << file << '.' << std::endl;
+    Console::print("Created an empty player file " + file + '.');
     return true;
 }
 
@@ -112,8 +111,7 @@ std::shared_ptr<UserProfileList> ProfileFile::load(const std::string& file)
     ensureExists(file);
     if (auto players = XmlLoader::loadAs<UserProfileList>(file))
         return players;
-    std::cout << "The player file " << file << " could not be read: no players to choose from."
-              << std::endl;
+    Console::print("The player file " + file + " could not be read: no players to choose from.");
     return std::make_shared<UserProfileList>();
 }
 

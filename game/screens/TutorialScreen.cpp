@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/data/HudLayout.h"
@@ -98,6 +99,8 @@ TutorialScreen::~TutorialScreen()
 void TutorialScreen::enter()
 {
     SDL_ShowCursor(0);
+    // Key presses carry the character they type, for the name.
+    SDL_EnableUNICODE(1);
     microphone.recordStart(100);
     GameManager::setClearColor(Color(0.5f, 0.7f, 0.85f, 1.0f));
     showSheet(0, forwardFrames, 24);
@@ -129,6 +132,7 @@ void TutorialScreen::leave()
     script.clear();
     currentLine = script.end();
     SDL_ShowCursor(1);
+    SDL_EnableUNICODE(0);
     for (BitmapPicture& s : godSheets)
         s.unloadTexture();
     panelScroll.unloadTexture();
@@ -182,7 +186,7 @@ void TutorialScreen::step()
     ++currentLine;
     const std::string& entry = *currentLine;
     // The console follows the dialogue, step by step.
-    std::printf("Tutorial: %s\n", entry.c_str());
+    Console::printFormat("Tutorial: %s", entry.c_str());
     if (entry == "GET NAME") {
         phase = PanelIn;
         textBox.setInstruction("Valides avec entree");
@@ -251,23 +255,12 @@ void TutorialScreen::slidePanelOut()
     namePanel.setPosition(Position(namePanel.getPosition()->x, y + panelSpeed <= -200 ? -200 : y + panelSpeed));
 }
 
-std::string TutorialScreen::typedText(int key)
+std::string TutorialScreen::typedText(uint16_t c)
 {
-    if (key == SDLK_SPACE)
-        return " ";
-    if (key >= SDLK_0 && key <= SDLK_9)
-        return std::string(1, static_cast<char>(key));
-    switch (key) {
-    case SDLK_a: return "q";
-    case SDLK_q: return "a";
-    case SDLK_w: return "z";
-    case SDLK_z: return "w";
-    case SDLK_SEMICOLON: return "m";
-    case SDLK_m: return "";
-    default: break;
-    }
-    if (key >= SDLK_a && key <= SDLK_z)
-        return std::string(1, static_cast<char>(key));
+    if (c >= 'A' && c <= 'Z')
+        c = static_cast<uint16_t>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ')
+        return std::string(1, static_cast<char>(c));
     return "";
 }
 
@@ -280,7 +273,9 @@ std::string TutorialScreen::tidyName(std::string name)
     return name.substr(0, 10);
 }
 
-void TutorialScreen::typeKey(int key)
+// Backspace and Return by their keys; the rest by the character the player's keyboard
+// layout makes of the key, whatever the layout.
+void TutorialScreen::typeKey(int key, uint16_t character)
 {
     if (key == SDLK_BACKSPACE) {
         if (!playerName.empty())
@@ -294,7 +289,7 @@ void TutorialScreen::typeKey(int key)
             godSilenced = false;
         }
     } else {
-        playerName += typedText(key);
+        playerName += typedText(character);
     }
 }
 
@@ -303,7 +298,7 @@ void TutorialScreen::enterName()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (event.type == SDL_KEYDOWN)
-            typeKey(event.key.keysym.sym);
+            typeKey(event.key.keysym.sym, event.key.keysym.unicode);
     if (nameText.getText() != playerName) {
         playerName = tidyName(playerName);
         showName();

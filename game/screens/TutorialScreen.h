@@ -30,8 +30,9 @@ public:
     // The pitch near which eleven readings fell, walking from `start`; the last change of
     // pitch when the voice never settled.
     static int settle(int start, const std::vector<int>& readings);
-    // What a key types into the name on a French keyboard; empty for keys that type nothing.
-    static std::string typedText(int keySymbol);
+    // What a typed character adds to the name: lowercase letters, digits and spaces (a
+    // capital as its lowercase letter); nothing for any other character.
+    static std::string typedText(uint16_t character);
     // The name as the panel shows it: no leading space, never empty, at most ten characters.
     static std::string tidyName(std::string name);
 
@@ -49,7 +50,7 @@ private:
     void startMeasuring(const char* text, const char* instruction);
     void slidePanelIn();
     void enterName();
-    void typeKey(int keySymbol);
+    void typeKey(int keySymbol, uint16_t character);
     void slidePanelOut();
     void measure();
     void finishMeasuring();

@@ -8,8 +8,8 @@ E2E_PIDS=()
 ARTIFACTS=${TIDES_ARTIFACTS:-$PWD/build/e2e-artifacts}
 mkdir -p "$ARTIFACTS"
 
-# The game turns SIGTERM into a quit event that its screens drop, so whatever has not
-# gone after a grace period is killed.
+# The game ends at the end of a frame on SIGTERM; whatever has not gone after a grace period
+# is killed.
 e2e_cleanup() {
   local pid ours=()
   # Only what is still this script's own child: a PID that ended long ago may by now belong
@@ -260,19 +260,6 @@ press() {
     sleep 0.08
     xdotool keyup "$key"
     sleep 0.12
-  done
-}
-
-# name_keys TEXT: the key symbols a player presses to type TEXT on the French layout the
-# name entry assumes (the key reported as 'q' stands where the French 'a' is, and so on).
-name_keys() {
-  local text=$1 i c
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    case $c in
-      a) echo q ;; q) echo a ;; z) echo w ;; w) echo z ;; m) echo semicolon ;;
-      ' ') echo space ;; *) echo "$c" ;;
-    esac
   done
 }
 

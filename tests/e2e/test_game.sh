@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole game as a new player meets it, through the real microphone path (a private
 # PulseAudio server whose virtual source the test sings into, heard through PortAudio):
-# the menu, "Nouveau joueur", the god's pages, the name typed on the French layout, the
+# the menu, "Nouveau joueur", the god's pages, the name typed, the
 # three sung measurements, the tutorial level sung to its end, back to the menu, "Continuer
 # une partie", the player, a level sung to its end, back to the menu, "Quitter" with exit
 # code 0. The profile file is checked after each step; every screen is kept as a screenshot.
@@ -141,7 +141,7 @@ press space
 step "GET NAME"
 wait_for_screen 03-name-panel 60 name_panel_in
 # Typed while the panel rises or stands: the name entry reads them in order.
-press $(name_keys "ana") Return
+press a n a Return
 step "Mmmh... Pourquoi pas"
 wait_for_screen 04-name 60 name_panel_shows
 press space                           # the panel goes away, then "Bien, voyons de quoi..."
@@ -170,7 +170,7 @@ step "END"
 play_chant 08
 read -r name lowest highest loudest <<<"$(users)"
 [ "$(users | wc -l)" -eq 1 ] || fail "expected one player: $(users)"
-[ "$name" = "ana" ] || fail "the name typed on the French layout is '$name'"
+[ "$name" = "ana" ] || fail "the name typed is '$name'"
 expect_near() { # VALUE TARGET TOLERANCE WHAT
   [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ] || fail "$4 is $1, expected $2 ± $3"
 }

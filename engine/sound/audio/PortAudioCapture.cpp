@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/PortAudioStreams.h"
@@ -54,7 +55,7 @@ std::unique_ptr<Capture> openPortAudioCapture(Mixer& mixer)
     if (err == paNoError)
         err = Pa_StartStream(stream);
     if (err != paNoError) {
-        std::printf("Audio: no input device (%s); the microphone hears silence.\n", Pa_GetErrorText(err));
+        Console::printFormat("Audio: no input device (%s); the microphone hears silence.", Pa_GetErrorText(err));
         if (stream)
             Pa_CloseStream(stream);
         return nullptr;

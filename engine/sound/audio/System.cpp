@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/FourierAnalyser.h"
 
@@ -45,7 +46,7 @@ Result System::init(int maxChannels, unsigned, void*)
         device = openPortAudioDevice(mixer);
     if (!device) {
         device = openNullDevice(mixer);
-        std::printf("Audio: using the silent null device; the game runs without sound.\n");
+        Console::print("Audio: using the silent null device; the game runs without sound.");
     }
     const char* wav = std::getenv("TIDES_MIC_WAV");
     if (wav && *wav)

@@ -39,12 +39,13 @@ protected:
         SDL_Quit();
     }
 
-    static void push(Uint8 type, SDLKey sym = SDLK_SPACE)
+    static void push(Uint8 type, SDLKey sym = SDLK_SPACE, Uint16 typed = ' ')
     {
         SDL_Event e{};
         e.type = type;
         e.key.type = type;
         e.key.keysym.sym = sym;
+        e.key.keysym.unicode = typed;
         SDL_PushEvent(&e);
     }
     static void keys(int n, SDLKey sym = SDLK_SPACE)
@@ -94,7 +95,7 @@ protected:
         ASSERT_EQ(tutorial->getCurrentLine(), "GET NAME");
         ASSERT_TRUE(untilPhase(TutorialScreen::NameEntry));
         for (SDLKey k : {SDLK_b, SDLK_o, SDLK_b})
-            push(SDL_KEYDOWN, k);
+            push(SDL_KEYDOWN, k, static_cast<Uint16>(k));
         frame();
         ASSERT_EQ(tutorial->getPlayerName(), "bob");
         // Return in a later frame: the panel drops the name's leading space only after a frame's keys.
@@ -163,6 +164,28 @@ TEST_F(TutorialDialogueTest, NamePanelSpeedsUpThenSettlesIntoPlace)
     frame();
     EXPECT_EQ(tutorial->getPhase(), TutorialScreen::NameEntry);
     EXPECT_FLOAT_EQ(tutorial->getNamePanel().getPosition()->y, 0);
+}
+
+// The keys as a French layout reports them: each key's own symbol, and the character typed.
+TEST_F(TutorialDialogueTest, NameTakesWhatTheLayoutTypesUpToTenCharacters)
+{
+    keys(6);
+    frame();
+    ASSERT_TRUE(untilPhase(TutorialScreen::NameEntry));
+    struct Key { SDLKey sym; Uint16 typed; };
+    const Key typing[] = {
+        {SDLK_LSHIFT, 0}, {SDLK_m, 'M'}, {SDLK_a, 'a'}, {SDLK_r, 'r'}, {SDLK_i, 'i'}, {SDLK_n, 'n'},
+        {SDLK_a, 'a'}, {SDLK_SPACE, ' '}, {SDLK_AMPERSAND, '1'}, {SDLK_WORLD_73, 0xe9},
+        {SDLK_COMMA, ','}, {SDLK_z, 'z'}, {SDLK_BACKSPACE, '\b'}, {SDLK_w, 'w'}, {SDLK_q, 'q'},
+        {SDLK_x, 'x'},
+    };
+    for (const Key& k : typing)
+        push(SDL_KEYDOWN, k.sym, k.typed);
+    frame();
+    EXPECT_EQ(tutorial->getPlayerName(), "marina 1wq") << "accents and commas type nothing, ten kept";
+    push(SDL_KEYDOWN, SDLK_RETURN, '\r');
+    frame();
+    EXPECT_EQ(tutorial->getPhase(), TutorialScreen::Talking);
 }
 
 // Keys pressed while the god waits or listens stay queued; when the step ends its pending
