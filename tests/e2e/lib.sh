@@ -399,6 +399,22 @@ menu_page() {
   [ $((bottom - $2)) -le 6 ] && [ $(($2 - bottom)) -le 6 ]
 }
 
+# --- The tutorial ----------------------------------------------------------------------------
+
+# tutorial_shown FILE: the god's text box across the top (where the menu shows sky), words in
+# it, and the god below it.
+tutorial_shown() {
+  colour_near "$(region_colour "$1" 30 120 150 50)" "242 221 173" 40 &&
+    [ "$(region_detail "$1" 30 30 900 80)" -ge 15 ] &&
+    [ "$(region_detail "$1" 250 300 500 300)" -ge 30 ]
+}
+
+# tutorial_step LOG TEXT: waits for the tutorial to reach the script entry starting with TEXT
+# (it prints each entry as it comes).
+tutorial_step() {
+  wait_for_game_line "$1" "Tutorial: $2" 120
+}
+
 # --- A microphone that hears the test ----------------------------------------------------
 
 # start_pulse WORKDIR: a private PulseAudio server. The game's default input is the monitor

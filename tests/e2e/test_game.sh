@@ -65,14 +65,6 @@ main_page() { menu_shown 4 470 "$1"; }
 player_page() { menu_shown 2 309 "$1"; }
 level_page() { menu_shown 4 395 "$1"; }
 
-# The tutorial: the god's text box across the top (where the menu shows sky), words in it,
-# and the god below it.
-tutorial_shown() {
-  colour_near "$(region_colour "$1" 30 120 150 50)" "$parchment" 40 &&
-    [ "$(region_detail "$1" 30 30 900 80)" -ge 15 ] &&
-    [ "$(region_detail "$1" 250 300 500 300)" -ge 30 ]
-}
-
 # The name panel at the bottom right, its parchment in place, the typed name on it.
 name_panel_in() {
   colour_near "$(region_colour "$1" 690 645 280 20)" "$parchment" 35
@@ -106,7 +98,7 @@ users() {
 
 # step TEXT: waits for the tutorial to reach the script entry starting with TEXT.
 step() {
-  wait_for_game_line "$log" "Tutorial: $1" 120
+  tutorial_step "$log" "$1"
 }
 
 # measure NAME ENTRY ANSWER: the god asks for the note (ENTRY), the test sings it; the
