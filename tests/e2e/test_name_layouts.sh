@@ -4,6 +4,8 @@
 # the French layout), then Return. The tutorial is played on to its end with a voice from a
 # file, and the stored player must be "marina 42" (a capital is taken as its lowercase
 # letter). A name the game scrambled, or a letter it could not type, shows in the file.
+# The French player's terminal reads UTF-8: the console's accented words must come in UTF-8
+# there, and as the game's own Latin-1 bytes in the plain C locale.
 source "$(dirname "$0")/lib.sh"
 binary=$(realpath "$1")
 
@@ -18,12 +20,14 @@ sox -q "$work/cycle.wav" -r 16000 "$work/voice.wav" repeat 40
 start_xvfb
 main_page() { menu_page 4 470 "$1"; }
 
+declare -A locale=([us]=C [fr]=C.UTF-8)
+declare -A accented=([us]=$'Apr\xe8s tout' [fr]=$'Apr\xc3\xa8s tout')
 for layout in us fr; do
   setxkbmap "$layout" || fail "no $layout layout"
   game="$work/$layout"
   game_tree "$game"
   log="$ARTIFACTS/name-$layout.log"
-  (cd "$game" && TIDES_AUDIO=null TIDES_MIC_WAV="$work/voice.wav" exec "$binary") >"$log" 2>&1 &
+  (cd "$game" && LC_ALL=${locale[$layout]} TIDES_AUDIO=null TIDES_MIC_WAV="$work/voice.wav" exec "$binary") >"$log" 2>&1 &
   GAME_PID=$!
   E2E_PIDS+=("$GAME_PID")
   wait_for_game_line "$log" "*  The Singing Tides  *" 60
@@ -35,6 +39,8 @@ for layout in us fr; do
   press M a r i n a x BackSpace space 4 2 Return
   tutorial_step "$log" "Mmmh... Pourquoi pas"
   screenshot "name-$layout-panel" >/dev/null
+  [ "$(count_lines "$log" "${accented[$layout]}")" -eq 1 ] ||
+    fail "$layout: the console's accents are not in the ${locale[$layout]} locale's encoding (see $log)"
   # "+" marks an entry that a key brings; the others follow a measurement by themselves.
   for entry in "+Bien, voyons" "+GET LOWEST" "Eh, pas mal" "+Voyons ce que" "+GET HIGHEST" \
     "Bien !" "+Montres moi" "+GET LOUDEST" "Eh bien, je vois" "+END"; do
