@@ -6,7 +6,6 @@
 # window politely, as the close button does, rather than destroying the window.
 source "$(dirname "$0")/lib.sh"
 binary=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
