@@ -107,6 +107,7 @@ void TutorialScreen::enter()
     for (BitmapPicture& s : godSheets)
         s.loadTexture();
     panelScroll.loadTexture();
+    voiceMeter.loadTextures();
     nameLabel.render();
     nameText.render();
     animatingForward = true;
@@ -136,6 +137,8 @@ void TutorialScreen::leave()
     for (BitmapPicture& s : godSheets)
         s.unloadTexture();
     panelScroll.unloadTexture();
+    voiceMeter.unloadTextures();
+    voiceMeter.hide(this);
     nameLabel.unloadTexture();
     nameText.unloadTexture();
     microphone.recordStop();
@@ -224,6 +227,7 @@ void TutorialScreen::startMeasuring(const char* text, const char* instruction)
     godAnimation.setPlaying(false);
     godSilenced = true;
     phase = Measuring;
+    voiceMeter.show(this);
 }
 
 void TutorialScreen::slidePanelIn()
@@ -317,6 +321,7 @@ void TutorialScreen::measure()
 {
     float magnitude = 0;
     const int bin = microphone.findPeak(10, &magnitude);
+    voiceMeter.hear(bin, magnitude);
     if (!listening && magnitude > 0.1f) {
         listening = true;
         phaseTicks = SDL_GetTicks();
@@ -344,6 +349,7 @@ void TutorialScreen::finishMeasuring()
         highReadings.clear();
     }
     textBox.setInstruction(pressAKey);
+    voiceMeter.hide(this);
     resume();
 }
 

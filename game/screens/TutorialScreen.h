@@ -12,6 +12,7 @@
 #include "game/voice/Microphone.h"
 #include "game/world/TextGameObject.h"
 #include "game/world/TidalGameObject.h"
+#include "game/world/VoiceMeter.h"
 
 class PitchedSound;
 
@@ -43,6 +44,7 @@ public:
     float getLoudest() const { return loudest; }
     const std::string& getCurrentLine() const { return *currentLine; }
     const TidalGameObject& getNamePanel() const { return namePanel; }
+    const VoiceMeter& getVoiceMeter() const { return voiceMeter; }
 
 private:
     void talk();
@@ -91,4 +93,6 @@ private:
     bool godSilenced = false;
     uint32_t lastVoiceStep = 0;
     std::unique_ptr<PitchedSound> godVoice;
+    // Shows what the microphone hears while a measurement runs.
+    VoiceMeter voiceMeter;
 };

@@ -115,13 +115,17 @@ protected:
         ASSERT_EQ(tutorial->getPhase(), TutorialScreen::Waiting);
     }
     // A measurement: the voice for `ms`, then quiet until the measurement ends.
+    // The voice meter is shown for exactly as long as the measurement runs.
     void measure(uint32_t ms, int bin, float amplitude)
     {
         ASSERT_EQ(tutorial->getPhase(), TutorialScreen::Measuring);
         sing(ms, bin, amplitude);
+        EXPECT_TRUE(tutorial->getVoiceMeter().isActive()) << "the meter shows the voice";
+        EXPECT_GT(tutorial->getVoiceMeter().getShownLoudness(), 0.3f);
         for (int i = 0; i < 60 && tutorial->getPhase() == TutorialScreen::Measuring; ++i)
             frame();
         ASSERT_EQ(tutorial->getPhase(), TutorialScreen::Talking) << "quiet ends the measurement";
+        EXPECT_FALSE(tutorial->getVoiceMeter().isActive()) << "the meter goes with the measurement";
     }
 
     audio::System* system = nullptr;
