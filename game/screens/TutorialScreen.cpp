@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Console.h"
@@ -19,6 +20,8 @@ const char* const pressAKey = "Presses une touche";
 // Shown once the profile is stored; a key or this long starts the tutorial level.
 const char* const farewellLine = "Suis-moi, je vais t'apprendre \xe0 utiliser ce bel organe.";
 constexpr uint32_t farewellTime = 2000;
+constexpr float godVoiceVolume = 0.1f;
+constexpr float nameAmbienceVolume = 0.15f;
 
 // The god's lines in Latin-1, the encoding the game's fonts are fed.
 const char* const scriptLines[] = {
@@ -123,9 +126,11 @@ void TutorialScreen::enter()
     textBox.setText(*currentLine);
     textBox.setInstruction(pressAKey);
     godVoice = std::make_unique<PitchedSound>("./res/snd/god_speak.wav", true);
-    godVoice->setVolume(0.1f);
+    godVoice->setVolume(godVoiceVolume);
     godVoice->play();
     godSilenced = false;
+    nameAmbience = std::make_unique<PitchedSound>("./res/snd/name_entry.wav", true);
+    nameAmbience->setVolume(0);
 }
 
 void TutorialScreen::leave()
@@ -144,6 +149,7 @@ void TutorialScreen::leave()
     microphone.recordStop();
     microphone.stop();
     godVoice.reset();
+    nameAmbience.reset();
 }
 
 void TutorialScreen::update()
@@ -164,7 +170,7 @@ void TutorialScreen::update()
     if (phase == Ending || script.empty())
         return;
     animateGod();
-    fadeGodVoice();
+    fadeSounds();
 }
 
 // Every queued key press, and a pending advance, moves the script on by one entry.
@@ -198,6 +204,7 @@ void TutorialScreen::step()
         showName();
         godAnimation.setPlaying(false);
         godSilenced = true;
+        nameAmbience->play();
     } else if (entry == "WAIT") {
         phaseTicks = SDL_GetTicks();
         textBox.setText(" ");
@@ -435,15 +442,32 @@ void TutorialScreen::animateGod()
     }
 }
 
-void TutorialScreen::fadeGodVoice()
+namespace {
+
+// One step of a fade: 0.01 up towards `top`, or down towards silence, never past either.
+void fadeStep(Sound& sound, bool up, float top)
+{
+    const float volume = sound.getVolume();
+    if (!up && volume > 0)
+        sound.setVolume(std::max(volume - 0.01f, 0.0f));
+    else if (up && volume < top)
+        sound.setVolume(std::min(volume + 0.01f, top));
+}
+
+} // namespace
+
+float TutorialScreen::getNameAmbienceVolume() const
+{
+    return nameAmbience ? nameAmbience->getVolume() : 0;
+}
+
+// The god's voice fades out while he listens; the name entry's loop fades in under it.
+void TutorialScreen::fadeSounds()
 {
     const uint32_t now = SDL_GetTicks();
     if (now - lastVoiceStep < 51 || !godVoice)
         return;
-    const float volume = godVoice->getVolume();
-    if (godSilenced && volume > 0)
-        godVoice->setVolume(volume - 0.01f < 0 ? 0 : volume - 0.01f);
-    else if (!godSilenced && volume < 0.1f)
-        godVoice->setVolume(volume + 0.01f);
+    fadeStep(*godVoice, !godSilenced, godVoiceVolume);
+    fadeStep(*nameAmbience, phase == PanelIn || phase == NameEntry, nameAmbienceVolume);
     lastVoiceStep = now;
 }

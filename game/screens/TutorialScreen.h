@@ -45,6 +45,7 @@ public:
     const std::string& getCurrentLine() const { return *currentLine; }
     const TidalGameObject& getNamePanel() const { return namePanel; }
     const VoiceMeter& getVoiceMeter() const { return voiceMeter; }
+    float getNameAmbienceVolume() const;
 
 private:
     void talk();
@@ -61,7 +62,7 @@ private:
     void farewell();
     void animateGod();
     void showSheet(int sheet, const int* frames, int count);
-    void fadeGodVoice();
+    void fadeSounds();
     void showName();
 
     Microphone microphone;
@@ -93,6 +94,8 @@ private:
     bool godSilenced = false;
     uint32_t lastVoiceStep = 0;
     std::unique_ptr<PitchedSound> godVoice;
+    // A calm loop under the name entry, while the god is silent.
+    std::unique_ptr<PitchedSound> nameAmbience;
     // Shows what the microphone hears while a measurement runs.
     VoiceMeter voiceMeter;
 };

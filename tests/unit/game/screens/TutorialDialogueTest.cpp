@@ -186,10 +186,16 @@ TEST_F(TutorialDialogueTest, NameTakesWhatTheLayoutTypesUpToTenCharacters)
     for (const Key& k : typing)
         push(SDL_KEYDOWN, k.sym, k.typed);
     frame();
+    for (int i = 0; i < 40; ++i)
+        frame();
+    EXPECT_NEAR(tutorial->getNameAmbienceVolume(), 0.15f, 0.005f) << "a calm loop under the typing";
     EXPECT_EQ(tutorial->getPlayerName(), "marina 1wq") << "accents and commas type nothing, ten kept";
     push(SDL_KEYDOWN, SDLK_RETURN, '\r');
     frame();
     EXPECT_EQ(tutorial->getPhase(), TutorialScreen::Talking);
+    for (int i = 0; i < 40; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(tutorial->getNameAmbienceVolume(), 0) << "gone once the name is given";
 }
 
 // Keys pressed while the god waits or listens stay queued; when the step ends its pending
