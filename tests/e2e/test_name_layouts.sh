@@ -47,7 +47,13 @@ for layout in us fr; do
     [ "${entry:0:1}" != + ] || press space
     tutorial_step "$log" "${entry#+}"
   done
-  users=$(profile_users "$game/res/dat/userData.tid") || fail "$layout: the player file does not parse"
+  # The player is stored in the frame after the last entry shows.
+  users=
+  for _ in $(seq 50); do
+    users=$(profile_users "$game/res/dat/userData.tid") || fail "$layout: the player file does not parse"
+    [ -z "$users" ] || break
+    sleep 0.2
+  done
   name=$(echo "$users" | cut -d' ' -f1-2)
   [ "$name" = "marina 42" ] || fail "$layout: the name typed is stored as '$name' ($users)"
   echo "$layout layout: the name is '$name'"
