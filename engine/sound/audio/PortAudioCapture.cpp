@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/PortAudioStreams.h"
@@ -106,22 +107,22 @@ std::vector<std::string> listInputDevices()
 std::unique_ptr<Capture> openPortAudioCapture(Mixer& mixer, const std::string& deviceName, float gainDb)
 {
     if (!startPortAudio()) {
-        std::printf("Audio: no input device (%s); the microphone hears silence.\n", Pa_GetErrorText(paNotInitialized));
+        Console::printFormat("Audio: no input device (%s); the microphone hears silence.", Pa_GetErrorText(paNotInitialized));
         return nullptr;
     }
     PaDeviceIndex device = paNoDevice;
     if (!deviceName.empty()) {
         device = findInput(deviceName);
         if (device == paNoDevice)
-            std::printf("Audio: no single input device matches \"%s\" (--list-devices lists them); "
-                        "using the default input.\n", deviceName.c_str());
+            Console::printFormat("Audio: no single input device matches \"%s\" (--list-devices lists them); "
+                        "using the default input.", deviceName.c_str());
         else
-            std::printf("Audio: the microphone is \"%s\".\n", Pa_GetDeviceInfo(device)->name);
+            Console::printFormat("Audio: the microphone is \"%s\".", Pa_GetDeviceInfo(device)->name);
     }
     auto capture = std::make_unique<PortAudioCapture>(mixer, gainDb);
     const PaError err = capture->open(device);
     if (err != paNoError) {
-        std::printf("Audio: no input device (%s); the microphone hears silence.\n", Pa_GetErrorText(err));
+        Console::printFormat("Audio: no input device (%s); the microphone hears silence.", Pa_GetErrorText(err));
         return nullptr;
     }
     return capture;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/FourierAnalyser.h"
 #include "engine/sound/audio/VoiceConditioner.h"
@@ -53,7 +54,7 @@ Result System::init(int maxChannels, unsigned, void*)
         device = openPortAudioDevice(mixer);
     if (!device) {
         device = openNullDevice(mixer);
-        std::printf("Audio: using the silent null device; the game runs without sound.\n");
+        Console::print("Audio: using the silent null device; the game runs without sound.");
     }
     micGainDb = VoiceConditioner::gainFrom(std::getenv("TIDES_MIC_GAIN"));
     const char* wav = std::getenv("TIDES_MIC_WAV");

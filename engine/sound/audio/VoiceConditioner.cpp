@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Mixer.h"
 
 namespace audio {
@@ -119,7 +120,7 @@ float VoiceConditioner::gainFrom(const char* text)
     char* end = nullptr;
     const float gain = std::strtof(text, &end);
     if (*end != '\0' || !(std::fabs(gain) <= largestGainDb)) {
-        std::printf("Audio: the microphone gain \"%s\" is not a number of dB from %g to %g; using 0 dB.\n", text,
+        Console::printFormat("Audio: the microphone gain \"%s\" is not a number of dB from %g to %g; using 0 dB.", text,
                     double(-largestGainDb), double(largestGainDb));
         return 0.0f;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/Pcm.h"
@@ -89,10 +90,10 @@ std::unique_ptr<Capture> openWavCapture(Mixer& mixer, const std::string& path, b
 {
     std::unique_ptr<Pcm> file = Pcm::fromFile(path, false);
     if (!file) {
-        std::printf("Audio: the microphone file \"%s\" cannot be read; the microphone hears silence.\n", path.c_str());
+        Console::printFormat("Audio: the microphone file \"%s\" cannot be read; the microphone hears silence.", path.c_str());
         return nullptr;
     }
-    std::printf("Audio: the microphone hears \"%s\".\n", path.c_str());
+    Console::printFormat("Audio: the microphone hears \"%s\".", path.c_str());
     return std::make_unique<WavCapture>(mixer, std::move(file), wallClock, gainDb);
 }
 
