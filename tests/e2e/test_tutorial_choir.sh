@@ -27,6 +27,16 @@ high_bin=$("$probe" "$work/high-note.wav" | awk '{print $4}')
 [ -n "$low_bin" ] && [ -n "$high_bin" ] || fail "the rendered notes have no measurable pitch"
 
 start_pulse "$work/pulse"
+# The player picks the input by name: PulseAudio's own device, as --list-devices shows it.
+"$binary" --list-devices >"$ARTIFACTS/tutorial-choir-devices.log" 2>&1
+grep -qx "  pulse" "$ARTIFACTS/tutorial-choir-devices.log" || fail "no PulseAudio input listed (see $ARTIFACTS/tutorial-choir-devices.log)"
+# A name that matches nothing is said and the default input serves.
+TIDES_MIC=nosuch "$(dirname "$binary")/tests/microphone_probe" 10 >"$ARTIFACTS/tutorial-choir-nosuch.log" 2>&1 ||
+  fail "the probe failed (see $ARTIFACTS/tutorial-choir-nosuch.log)"
+grep -q 'no single input device matches "nosuch".*using the default input' "$ARTIFACTS/tutorial-choir-nosuch.log" ||
+  fail "an unknown input name was not reported (see $ARTIFACTS/tutorial-choir-nosuch.log)"
+grep -q '^bin ' "$ARTIFACTS/tutorial-choir-nosuch.log" || fail "the default input was not read"
+export TIDES_MIC=pulse
 start_xvfb
 log="$ARTIFACTS/tutorial-choir.log"
 start_game_in "$game" "$binary" "$log"
@@ -71,6 +81,7 @@ press space
 measure loud "GET LOUDEST" "Eh bien, je vois"
 press space
 step "END"
+grep -qF 'the microphone is "pulse"' "$log" || fail "the chosen input was not opened (see $log)"
 for _ in $(seq 100); do
   [ -n "$(profile_users "$profile")" ] && break
   sleep 0.1
