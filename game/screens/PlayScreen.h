@@ -47,6 +47,7 @@ private:
     void buildEndScroll();
     void aim(bool forced, float xRatio, float yRatio, const Rectangle& view, Position& at, float& amp);
     void zoomCamera(const Rectangle& view);
+    float zoomUnderTextBox(float viewBottom, float seaLevel, float boatTop) const;
     void zoomBack(float seaLevel);
     void keepCameraInLevel();
     void followBoat();
