@@ -181,8 +181,9 @@ TEST_F(PlayScreenTest, WhileTheTextBoxShowsTheWholeBoatStaysUnderIt)
         float w = 0, h = 0;
         manager->getViewRectangle().getBounds(corner, w, h);
         const float boatTopOnScreen = (c.boatY + HeroBoat::figureHeight - corner.y) / manager->getZoomY();
-        if (c.shown)
+        if (c.shown) {
             EXPECT_LE(boatTopOnScreen, 512) << "boat at " << c.boatY;
+        }
     }
 }
 

@@ -118,10 +118,11 @@ TEST_F(SeaTest, BeyondItsEndsTheSeaGoesOnFlat)
         const Position p = sea.getPointAt(c.t);
         const Position end = sea.getPointAt(c.end);
         EXPECT_NEAR(p.x, c.x, std::fabs(c.x) * 1e-6) << c.t << ": the surface goes on past the end";
-        if (c.wave)
+        if (c.wave) {
             EXPECT_GT(p.y, end.y + 5) << "a wave out there still rises on it";
-        else
+        } else {
             EXPECT_EQ(p.y, end.y) << c.t << ": at the height of the nearer end";
+        }
     }
 }
 
