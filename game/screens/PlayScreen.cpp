@@ -72,11 +72,10 @@ void PlayScreen::enter()
     level->loadPictures();
     layOutHud();
 
-    level->getSea()->getGraphic()->getProperties().setDepth(0.9f);
+    level->getSea()->getGraphic()->getProperties().setDepth(seaDepth);
     level->getSea()->setActive(true, this);
-    // In front of the sea and of the pirate ships and their clouds: a wave that has covered
-    // the boat, or a cloud passing over it, never hides it.
-    level->getHeroBoat()->getGraphic()->getProperties().setDepth(0.95f);
+    // In front of the pirate ships and their clouds too.
+    level->getHeroBoat()->getGraphic()->getProperties().setDepth(boatDepth);
     level->getHeroBoat()->setActive(true, this);
     level->getBackground()->getGraphic()->getProperties().setDepth(-1.0f);
     level->getBackground()->setActive(true, this);
