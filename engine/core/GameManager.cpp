@@ -12,6 +12,7 @@
 
 #include "engine/core/Console.h"
 #include "engine/core/GameState.h"
+#include "engine/graphics/PictureBatch.h"
 #include "engine/sound/audio/System.h"
 
 namespace {
@@ -200,6 +201,10 @@ void GameManager::deleteDisposedStates()
 
 void GameManager::reloadProjection()
 {
+    // Quads waiting in a batch are drawn by the projection of the moment they go to OpenGL:
+    // those added under the old view go first, or a camera moved in the middle of a frame's
+    // drawing would carry them along (the display's digits off their plaque).
+    PictureBatch::flush();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluOrtho2D(-cameraX, -cameraX + zoomX * width, -cameraY, -cameraY + zoomY * height);

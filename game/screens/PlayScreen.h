@@ -26,6 +26,11 @@ class Wave;
 // the script runs, and a finished level drops its scroll and returns to the menu.
 class PlayScreen : public GameState {
 public:
+    // Drawing depths of the sea and of the boat: whatever floats is drawn in front of the
+    // sea, so that a wave covering it never hides it.
+    static constexpr float seaDepth = 0.9f;
+    static constexpr float boatDepth = 0.95f;
+
     PlayScreen(const std::string& levelFile, const UserProfile* profile);
     ~PlayScreen() override;
     void enter() override;
@@ -48,6 +53,7 @@ private:
     void buildEndScroll();
     void aim(bool forced, float xRatio, float yRatio, const Rectangle& view, Position& at, float& amp);
     void zoomCamera(const Rectangle& view);
+    float zoomUnderTextBox(float viewBottom, float seaLevel, float boatTop) const;
     void zoomBack(float seaLevel);
     void keepCameraInLevel();
     void followBoat();
