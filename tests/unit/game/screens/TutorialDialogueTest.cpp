@@ -168,6 +168,8 @@ TEST_F(TutorialDialogueTest, NamePanelSpeedsUpThenSettlesIntoPlace)
     frame();
     EXPECT_EQ(tutorial->getPhase(), TutorialScreen::NameEntry);
     EXPECT_FLOAT_EQ(tutorial->getNamePanel().getPosition()->y, 0);
+    // The small scroll is 512 pixels wide, drawn at 0.8: both its rollers stay on the screen.
+    EXPECT_LE(tutorial->getNamePanel().getPosition()->x + 512 * 0.8f, 1024);
 }
 
 // The keys as a French layout reports them: each key's own symbol, and the character typed.
