@@ -8,6 +8,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/core/RegularFile.h"
+
 namespace {
 
 SDL_Color toSdl(const Color& c)
@@ -152,9 +154,12 @@ void TextPicture::render()
     dirty = false;
     // Shut the font library down again only if this rendering started it.
     const bool started = !TTF_WasInit() && TTF_Init() == 0;
-    TTF_Font* font = TTF_OpenFont(fontPath.c_str(), fontSize);
+    const bool regular = RegularFile::kindOf(fontPath) != RegularFile::Other;
+    TTF_Font* font = regular ? TTF_OpenFont(fontPath.c_str(), fontSize) : nullptr;
     if (!font) {
-        std::cout << "Could not open the font \"" << fontPath << "\": " << TTF_GetError() << std::endl;
+        std::cout << "Could not open the font \"" << fontPath
+                  << "\": " << (regular ? TTF_GetError() : RegularFile::whatIs(fontPath) + ", not a regular file")
+                  << std::endl;
         if (started)
             TTF_Quit();
         textWidth = 0;

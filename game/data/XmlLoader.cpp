@@ -12,6 +12,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "engine/core/GameManager.h"
+#include "engine/core/RegularFile.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/ImageCache.h"
 #include "engine/graphics/Picture.h"
@@ -111,10 +112,14 @@ size_t firstNonSpace(const std::string& s)
     return i;
 }
 
+// A missing file yields nothing without a word, as an unreadable one does; anything but a
+// regular file is left out with a console line, before an open that could wait for ever.
 bool fileOpens(const std::string& path)
 {
-    std::ifstream file(path);
-    return file.good();
+    const RegularFile::Kind kind = RegularFile::kindOf(path);
+    if (kind == RegularFile::Other)
+        std::cout << RegularFile::refusal(path) << std::endl;
+    return kind == RegularFile::Regular && std::ifstream(path).good();
 }
 
 XMLCh* xml(const char* ascii)
