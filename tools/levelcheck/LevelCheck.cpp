@@ -13,6 +13,7 @@
 
 #include "ElementLines.h"
 #include "engine/core/GameState.h"
+#include "engine/core/RegularFile.h"
 #include "game/data/XmlLoader.h"
 #include "game/triggers/TidalTrigger.h"
 #include "game/world/Level.h"
@@ -90,9 +91,22 @@ bool isNumber(const std::string& text, bool whole)
     return end && *end == '\0';
 }
 
+// What keeps the game from reading a file, or the empty text: the game opens only regular files.
+std::string fileProblem(const std::string& path)
+{
+    switch (RegularFile::kindOf(path)) {
+    case RegularFile::Missing:
+        return "does not exist";
+    case RegularFile::Other:
+        return "is " + RegularFile::whatIs(path) + ", not a regular file";
+    default:
+        return std::ifstream(path).good() ? "" : "cannot be read";
+    }
+}
+
 bool fileExists(const std::string& path)
 {
-    return std::ifstream(path).good();
+    return fileProblem(path).empty();
 }
 
 bool hasAttribute(const Element& e, const char* name)
@@ -127,7 +141,10 @@ public:
     {
         ElementLines lines;
         if (!lines.read(path)) {
-            add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
+            if (!lines.getRefusal().empty())
+                add(0, true, "the game refuses the file: " + lines.getRefusal());
+            else
+                add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
             return findings;
         }
         bool sawLevel = false;
@@ -300,7 +317,7 @@ private:
             add(line(property), true, "property \"" + name + "\" is \"" + value + "\", not " +
                                           (numeric->second ? "a whole number" : "a number"));
         if (trigger.type == "SoundTrigger" && name == "file" && !fileExists(value))
-            add(line(property), true, "the sound file \"" + value + "\" does not exist");
+            add(line(property), true, "the sound file \"" + value + "\" " + fileProblem(value));
     }
 
     // What the game's reader built, trigger by trigger with the elements written.
@@ -443,6 +460,8 @@ private:
 
 std::vector<Finding> LevelCheck::check(const std::string& path)
 {
+    if (RegularFile::kindOf(path) == RegularFile::Other)
+        return {{0, true, "the file " + fileProblem(path) + ": the game does not read it"}};
     if (!fileExists(path))
         return {{0, true, "the file cannot be opened"}};
     return Checker(path).run();
