@@ -16,7 +16,9 @@
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/TextPicture.h"
 #include "engine/sound/audio/Pcm.h"
+#include "game/data/LevelInfo.h"
 #include "game/data/XmlLoader.h"
+#include "game/world/Level.h"
 #include "support/GlContext.h"
 
 namespace {
@@ -90,6 +92,38 @@ std::string silence(const std::string& name, long long frames)
     return path;
 }
 
+std::string writeText(const std::string& name, const std::string& text)
+{
+    const std::string path = scratch(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += piece;
+    return all;
+}
+
+// A level whose name is `name`, after the DTD `dtd`.
+std::string levelFile(const std::string& dtd, const std::string& name, const std::string& inside = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + dtd + "<tides><level name=\"" + name +
+           "\" width=\"2048\" height=\"768\">" + inside + "</level></tides>\n";
+}
+
+// Entities of ten times the one before, from ten thousand characters: 11 KB for `uses` times
+// ten million characters.
+std::string entityBomb(int uses)
+{
+    std::string dtd = "<!DOCTYPE tides [<!ENTITY a0 \"" + std::string(10000, 'x') + "\">";
+    for (int i = 1; i < 4; ++i)
+        dtd += "<!ENTITY a" + std::to_string(i) + " \"" + repeated("&a" + std::to_string(i - 1) + ";", 10) + "\">";
+    return levelFile(dtd + "]>\n", repeated("&a3;", uses));
+}
+
 std::string consoleOf(const std::function<void()>& run)
 {
     testing::internal::CaptureStdout();
@@ -157,4 +191,44 @@ TEST_F(HostileFileTest, SoundsLongerThanTheLimitAreRefused)
         EXPECT_EQ(pcm->getFrames(), 8000u);
     });
     EXPECT_EQ(said, "");
+}
+
+TEST_F(HostileFileTest, DataFilesPastTheReadersLimitsAreRefusedWhole)
+{
+    struct Case { const char* name; std::string text; const char* why; };
+    const Case cases[] = {
+        {"bomb.tid", entityBomb(90), "its entities could expand to more than 4194304 characters"},
+        {"one-use.tid", entityBomb(1), "its entities could expand to more than 4194304 characters"},
+        {"deep-objects.tid",
+         levelFile("", "Abysse",
+                   "<background>" + repeated("<gameObject x=\"1\" y=\"1\">", 100000) +
+                       repeated("</gameObject>", 100000) + "</background>"),
+         "its elements nest deeper than 100"},
+        {"deep-unknown.tid", levelFile("", "Abysse", repeated("<u>", 100000) + repeated("</u>", 100000)),
+         "its elements nest deeper than 100"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = writeText(c.name, c.text);
+        Level::destroy();
+        std::string said = consoleOf([&] { XmlLoader::load(path); });
+        EXPECT_NE(said.find("\"" + path + "\": " + c.why + ": the file is not read"), std::string::npos)
+            << c.name << ": " << said;
+        EXPECT_TRUE(Level::getInstance()->getBackground()->getChildren().empty()) << c.name;
+        said = consoleOf([&] { EXPECT_TRUE(XmlLoader::readLevelInfo(path).name.empty()) << c.name; });
+        EXPECT_NE(said.find(c.why), std::string::npos) << c.name;
+    }
+    Level::destroy();
+}
+
+TEST_F(HostileFileTest, EntitiesAndNestingWithinTheLimitsAreRead)
+{
+    const std::string dtd = "<!DOCTYPE tides [<!ENTITY mer \"Mar\xe9\x65s\"><!ENTITY deux \"&mer; &mer;\">]>\n";
+    const std::string nested = repeated("<gameObject x=\"1\" y=\"1\">", 90) + repeated("</gameObject>", 90);
+    const std::string path = writeText("fine.tid", levelFile(dtd, "&deux; &amp; &lt;", "<background>" + nested + "</background>"));
+    Level::destroy();
+    const std::string said = consoleOf([&] { XmlLoader::load(path); });
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(Level::getInstance()->getBackground()->getChildren().size(), 1u);
+    EXPECT_EQ(XmlLoader::readLevelInfo(path).name, "Mar\xe9\x65s Mar\xe9\x65s & <");
+    Level::destroy();
 }
