@@ -145,14 +145,13 @@ TEST(LevelCheck, FilesPastTheGamesLimitsAreNamedAndLongChainsPass)
     const std::string pipe = testing::TempDir() + "levelcheck-pipe.tid";
     std::remove(pipe.c_str());
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::string bomb = "<!DOCTYPE tides [<!ENTITY a0 \"" + std::string(10000, 'x') + "\">";
-    for (int i = 1; i < 4; ++i)
-        bomb += "<!ENTITY a" + std::to_string(i) + " \"" + repeated("&a" + std::to_string(i - 1) + ";", 10) + "\">";
-    bomb += "]>\n";
+    // 100 KB that expand to 900 million characters, within the count of expansions allowed.
+    const std::string bomb = "<!DOCTYPE tides [<!ENTITY a0 \"" + std::string(100000, 'x') + "\"><!ENTITY a1 \"" +
+                             repeated("&a0;", 100) + "\">]>\n";
     struct Case { std::string file; bool error; const char* fragment; };
     const Case cases[] = {
         {pipe, true, "the file is a named pipe, not a regular file"},
-        {writeLevel("bomb.tid", "<sea height=\"&a3;&a3;\"/>", bomb), true, "its entities could expand"},
+        {writeLevel("bomb.tid", "<sea height=\"" + repeated("&a1;", 90) + "\"/>", bomb), true, "its entities could expand"},
         {writeLevel("objects.tid", "<background>" + repeated("<gameObject>", 20000) + repeated("</gameObject>", 20000) +
                                        "</background>"),
          true, "the game refuses the file: its elements nest deeper than 100"},

@@ -114,14 +114,13 @@ std::string levelFile(const std::string& dtd, const std::string& name, const std
            "\" width=\"2048\" height=\"768\">" + inside + "</level></tides>\n";
 }
 
-// Entities of ten times the one before, from ten thousand characters: 11 KB for `uses` times
-// ten million characters.
+// 100 KB that expand to `uses` times ten million characters, within the count of expansions
+// the parser allows.
 std::string entityBomb(int uses)
 {
-    std::string dtd = "<!DOCTYPE tides [<!ENTITY a0 \"" + std::string(10000, 'x') + "\">";
-    for (int i = 1; i < 4; ++i)
-        dtd += "<!ENTITY a" + std::to_string(i) + " \"" + repeated("&a" + std::to_string(i - 1) + ";", 10) + "\">";
-    return levelFile(dtd + "]>\n", repeated("&a3;", uses));
+    const std::string dtd = "<!DOCTYPE tides [<!ENTITY a0 \"" + std::string(100000, 'x') + "\"><!ENTITY a1 \"" +
+                            repeated("&a0;", 100) + "\">]>\n";
+    return levelFile(dtd, repeated("&a1;", uses));
 }
 
 std::string consoleOf(const std::function<void()>& run)
