@@ -156,7 +156,7 @@ expect_said "n'existe pas" "the trigger chain's missing trigger"
 expect_said "its entities could expand to more than" "the entity bomb" hostile-entities
 expect_said "its elements nest deeper than 100" "the nested objects" hostile-nesting
 expect_said "characters: only its first 4096 are drawn" "the long names" hostile-long-name
-expect_said "cloud01.png\" is a named pipe" "the image that is a pipe" hostile-
+expect_said "cloud01.png\": a named pipe, not a regular file" "the image that is a pipe" hostile-
 expect_said "menu_pop.wav\" is a named pipe" "the sound that is a pipe" hostile-
 expect_said "island.png\": its header states 16000 x 16000 pixels" "the gigapixel image" hostile-
 expect_said "sea.wav\" is longer than the game plays" "the hour of sea" hostile-

@@ -153,7 +153,8 @@ void Pcm::copyFrames(long long first, std::size_t count, int channel, float* out
 std::unique_ptr<Pcm> Pcm::fromFile(const std::string& path, bool loop)
 {
     if (RegularFile::kindOf(path) == RegularFile::Other) {
-        std::printf("Sound: %s; it will play nothing.\n", RegularFile::refusal(path).c_str());
+        std::printf("Sound: \"%s\" is %s, not a regular file; it will play nothing.\n", path.c_str(),
+                    RegularFile::whatIs(path).c_str());
         return nullptr;
     }
     SF_INFO info{};
