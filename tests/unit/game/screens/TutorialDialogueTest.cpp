@@ -171,7 +171,9 @@ TEST_F(TutorialDialogueTest, CalibrationKeepsKeysForAfterEachStepAndTheLoudestRe
 {
     reachFirstWait();
     keys(1);
-    for (int i = 0; i < 10; ++i)
+    // Half the one-second wait by the clock, not by a count of frames: a loaded machine's
+    // frames are slower, and ten of them may already outlast the wait.
+    for (const uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 500;)
         frame();
     EXPECT_EQ(tutorial->getPhase(), TutorialScreen::Waiting) << "a key does not cut the wait";
     EXPECT_EQ(queued(), 1) << "the key waits in the queue";
