@@ -92,12 +92,42 @@ bool bmpSize(std::ifstream& file, long long& width, long long& height)
     return true;
 }
 
+// The decoder makes the first image at its own size, which the screen size does not bound:
+// the blocks before it are skipped.
+bool gifSize(std::ifstream& file, long long& width, long long& height)
+{
+    std::vector<unsigned char> b = readAt(file, 0, 13);
+    if (b.empty() || b[0] != 'G' || b[1] != 'I' || b[2] != 'F')
+        return false;
+    width = littleEndian(&b[6], 2);
+    height = littleEndian(&b[8], 2);
+    long long at = 13 + ((b[10] & 0x80) ? 3LL << ((b[10] & 7) + 1) : 0);
+    while (!(b = readAt(file, at, 1)).empty()) {
+        if (b[0] == 0x2C) {  // image descriptor
+            b = readAt(file, at + 5, 4);
+            if (!b.empty()) {
+                width = littleEndian(&b[0], 2);
+                height = littleEndian(&b[2], 2);
+            }
+            return true;
+        }
+        if (b[0] != 0x21)  // only extensions come before it
+            return true;
+        at += 2;
+        while (!(b = readAt(file, at, 1)).empty() && b[0] != 0)
+            at += 1 + b[0];
+        ++at;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ImageHeader::size(const std::string& path, long long& width, long long& height)
 {
     std::ifstream file(path, std::ios::binary);
-    return file && (pngSize(file, width, height) || jpegSize(file, width, height) || bmpSize(file, width, height));
+    return file && (pngSize(file, width, height) || jpegSize(file, width, height) || bmpSize(file, width, height) ||
+                    gifSize(file, width, height));
 }
 
 std::string ImageHeader::tooLarge(const std::string& path)

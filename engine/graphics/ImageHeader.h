@@ -3,8 +3,8 @@
 #include <string>
 
 // The pixel size that an image file states before its pixels, read without decoding them: a
-// file of a few kilobytes can claim an image of gigabytes. PNG, JPEG and BMP files are read;
-// other formats give no size.
+// file of a few kilobytes can claim an image of gigabytes. PNG, JPEG, BMP and GIF files are
+// read; other formats give no size.
 class ImageHeader {
 public:
     // The largest image decoded: 4096 × 4096 pixels in all (64 MB decoded), no side over the

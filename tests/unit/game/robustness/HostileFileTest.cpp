@@ -75,6 +75,15 @@ std::vector<unsigned char> bmpHeader(unsigned w, unsigned h)
     return b;
 }
 
+// A small logical screen, a comment extension, then a first image of its own size.
+std::vector<unsigned char> gifHeader(unsigned w, unsigned h)
+{
+    return {'G', 'I', 'F', '8', '9', 'a', 16, 0, 16, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+            0x21, 0xFE, 3, 'h', 'i', '!', 0,
+            0x2C, 0, 0, 0, 0, (unsigned char)w, (unsigned char)(w >> 8), (unsigned char)h,
+            (unsigned char)(h >> 8), 0};
+}
+
 // A compressed sound of silence: a few kilobytes that decode to `frames` stereo frames.
 std::string silence(const std::string& name, long long frames)
 {
@@ -165,6 +174,7 @@ TEST_F(HostileFileTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader)
         {"wide.png", pngHeader(100000, 1), "100000 x 1"},
         {"huge.jpg", jpegHeader(65000, 65000), "65000 x 65000"},
         {"huge.bmp", bmpHeader(30000, 30000), "30000 x 30000"},
+        {"huge.gif", gifHeader(60000, 60000), "60000 x 60000"},
     };
     for (const Case& c : cases) {
         BitmapPicture picture(writeBytes(c.name, c.bytes), GraphicProperties(), nullptr, 0);
