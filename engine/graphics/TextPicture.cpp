@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
+#include "engine/core/Console.h"
 #include "engine/core/RegularFile.h"
 
 namespace {
@@ -33,7 +33,7 @@ SDL_Surface* composeLines(const std::vector<SDL_Surface*>& lines, int lineSkip, 
         if (lines[i] && lines[i]->format->Amask)
             SDL_SetAlpha(lines[i], 0, 255);
         if (SDL_BlitSurface(lines[i], nullptr, canvas, &at) < 0)
-            std::cerr << "Text blitting failed: " << SDL_GetError() << std::endl;
+            Console::printError(std::string("Text blitting failed: ") + SDL_GetError());
     }
     return canvas;
 }
@@ -125,15 +125,15 @@ std::vector<SDL_Surface*> TextPicture::renderLines(TTF_Font* font, int lineSkip)
     };
     std::string shown = text;
     if (shown.size() > maxCharacters) {
-        std::cout << "A text of " << shown.size() << " characters: only its first " << maxCharacters
-                  << " are drawn" << std::endl;
+        Console::print("A text of " + std::to_string(shown.size()) + " characters: only its first " +
+                       std::to_string(maxCharacters) + " are drawn");
         shown.resize(maxCharacters);
     }
     std::vector<std::string> lines = wrap(shown, wrapWidth, measure);
     const size_t maxLines = static_cast<size_t>(std::max(1, maxTextureSide / std::max(1, lineSkip)));
     if (lines.size() > maxLines) {
-        std::cout << "A text of " << lines.size() << " lines: only its first " << maxLines
-                  << " are drawn" << std::endl;
+        Console::print("A text of " + std::to_string(lines.size()) + " lines: only its first " +
+                       std::to_string(maxLines) + " are drawn");
         lines.resize(maxLines);
     }
     std::vector<SDL_Surface*> images;
@@ -144,8 +144,8 @@ std::vector<SDL_Surface*> TextPicture::renderLines(TTF_Font* font, int lineSkip)
         images.push_back(renderLine(fitted, font));
     }
     if (cut)
-        std::cout << "A line of text wider than " << maxTextureSide << " pixels is cut at that width"
-                  << std::endl;
+        Console::print("A line of text wider than " + std::to_string(maxTextureSide) +
+                       " pixels is cut at that width");
     return images;
 }
 
@@ -157,9 +157,8 @@ void TextPicture::render()
     const bool regular = RegularFile::kindOf(fontPath) != RegularFile::Other;
     TTF_Font* font = regular ? TTF_OpenFont(fontPath.c_str(), fontSize) : nullptr;
     if (!font) {
-        std::cout << "Could not open the font \"" << fontPath
-                  << "\": " << (regular ? TTF_GetError() : RegularFile::whatIs(fontPath) + ", not a regular file")
-                  << std::endl;
+        Console::print("Could not open the font \"" + fontPath + "\": " +
+                       (regular ? TTF_GetError() : RegularFile::whatIs(fontPath) + ", not a regular file"));
         if (started)
             TTF_Quit();
         textWidth = 0;
@@ -191,7 +190,7 @@ void TextPicture::render()
         height = static_cast<float>(h);
         SDL_FreeSurface(canvas);
     } else {
-        std::cout << "Could not make the text surface: " << SDL_GetError() << std::endl;
+        Console::print(std::string("Could not make the text surface: ") + SDL_GetError());
     }
     for (SDL_Surface* line : lines)
         SDL_FreeSurface(line);

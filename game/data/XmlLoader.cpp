@@ -12,6 +12,7 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/RegularFile.h"
 #include "engine/graphics/Graphic.h"
@@ -27,7 +28,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <vector>
 
 XERCES_CPP_NAMESPACE_USE
@@ -117,13 +117,13 @@ bool fileOpens(const std::string& path)
 {
     const RegularFile::Kind kind = RegularFile::kindOf(path);
     if (kind == RegularFile::Other)
-        std::cout << RegularFile::refusal(path) << std::endl;
+        Console::print(RegularFile::refusal(path));
     return kind == RegularFile::Regular && std::ifstream(path).good();
 }
 
 bool refuse(const std::string& path, const std::string& why)
 {
-    std::cout << "\"" << path << "\": " << why << ": the file is not read" << std::endl;
+    Console::print("\"" + path + "\": " + why + ": the file is not read");
     return false;
 }
 
@@ -430,8 +430,7 @@ BitmapPicture* XmlLoader::lookUp(BitmapTable& table, const std::string& id)
 {
     BitmapPicture*& entry = table[id];
     if (!entry)
-        std::cout << "No bitmap \"" << id << "\" in the resources read so far: its image is left out"
-                  << std::endl;
+        Console::print("No bitmap \"" + id + "\" in the resources read so far: its image is left out");
     return entry;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/data/ProfileFile.h"
@@ -73,7 +74,7 @@ std::list<std::string> levelFiles()
     std::list<std::string> names;
     DIR* dir = opendir("./res/lvl/");
     if (!dir) {
-        std::printf("Menu: the level folder ./res/lvl/ cannot be read\n");
+        Console::print("Menu: the level folder ./res/lvl/ cannot be read");
         return names;
     }
     while (dirent* entry = readdir(dir)) {
@@ -147,6 +148,10 @@ void MenuScreen::buildScene()
     levelMenu = std::make_unique<Menu>(40, -40, 50);
     for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
         menu->setGraphic(graphicOf({&scroll}, 0.9f));
+    // Six lines of 40 fit between the title and the scroll's bottom roller: any number of
+    // players or levels scroll through the rows above the way back.
+    playerMenu->setWindow(5, 1);
+    levelMenu->setWindow(4, 2);
 
     placeholderPage.setGraphic(graphicOf({}, 0.9f));
     placeholderPage.setPosition(Position(restX, restY));

@@ -1,10 +1,10 @@
 #include "game/triggers/TidalTrigger.h"
 
-#include <iostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Console.h"
 #include "game/world/Level.h"
 
 namespace {
@@ -121,7 +121,7 @@ TidalTrigger* TidalTrigger::find(const std::string& id)
     if (found != table.end() && found->second)
         return found->second;
     if (missingReported.insert(id).second)
-        std::cout << "le trigger portant l'ID " << id << " n'existe pas! (ducon!)" << std::endl;
+        Console::print("le trigger portant l'ID " + id + " n'existe pas! (ducon!)");
     return nullptr;
 }
 
@@ -137,7 +137,7 @@ bool TidalTrigger::mayFire(TidalTrigger& next)
     if (why.empty())
         return true;
     if (!next.cutReported)
-        std::cout << "Trigger chain cut before firing \"" << next.getId() << "\": " << why << std::endl;
+        Console::print("Trigger chain cut before firing \"" + next.getId() + "\": " + why);
     next.cutReported = true;
     return false;
 }

@@ -8,8 +8,8 @@ E2E_PIDS=()
 ARTIFACTS=${TIDES_ARTIFACTS:-$PWD/build/e2e-artifacts}
 mkdir -p "$ARTIFACTS"
 
-# The game turns SIGTERM into a quit event that its screens drop, so whatever has not
-# gone after a grace period is killed.
+# The game ends at the end of a frame on SIGTERM; whatever has not gone after a grace period
+# is killed.
 e2e_cleanup() {
   local pid ours=()
   # Only what is still this script's own child: a PID that ended long ago may by now belong
@@ -201,7 +201,7 @@ boat_x() {
 }
 
 # combo_glow FILE: pixels of the essences' yellow-green glow over the combo bar's tray (the
-# tray is a redder brown, the sea a greyer blue): about 1200 for each essence parked there.
+# tray is a redder brown, the sea a greyer blue): about 430 for each essence parked there.
 combo_glow() {
   count_pixels "$1" 260x90+400+630 'r>0.55&&g>0.55&&b<0.85*g&&abs(r-g)<0.09'
 }
@@ -260,19 +260,6 @@ press() {
     sleep 0.08
     xdotool keyup "$key"
     sleep 0.12
-  done
-}
-
-# name_keys TEXT: the key symbols a player presses to type TEXT on the French layout the
-# name entry assumes (the key reported as 'q' stands where the French 'a' is, and so on).
-name_keys() {
-  local text=$1 i c
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    case $c in
-      a) echo q ;; q) echo a ;; z) echo w ;; w) echo z ;; m) echo semicolon ;;
-      ' ') echo space ;; *) echo "$c" ;;
-    esac
   done
 }
 
@@ -410,6 +397,22 @@ menu_page() {
   [ -z "$1" ] || [ ${#bands[@]} -eq "$1" ] || return 1
   local bottom=${bands[-1]#*-}
   [ $((bottom - $2)) -le 6 ] && [ $(($2 - bottom)) -le 6 ]
+}
+
+# --- The tutorial ----------------------------------------------------------------------------
+
+# tutorial_shown FILE: the god's text box across the top (where the menu shows sky), words in
+# it, and the god below it.
+tutorial_shown() {
+  colour_near "$(region_colour "$1" 30 120 150 50)" "242 221 173" 40 &&
+    [ "$(region_detail "$1" 30 30 900 80)" -ge 15 ] &&
+    [ "$(region_detail "$1" 250 300 500 300)" -ge 30 ]
+}
+
+# tutorial_step LOG TEXT: waits for the tutorial to reach the script entry starting with TEXT
+# (it prints each entry as it comes).
+tutorial_step() {
+  wait_for_game_line "$1" "Tutorial: $2" 120
 }
 
 # --- A microphone that hears the test ----------------------------------------------------

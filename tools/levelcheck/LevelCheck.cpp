@@ -96,16 +96,22 @@ bool isNumber(const std::string& text, bool whole)
     return end && *end == '\0';
 }
 
-// What keeps the game from reading a file, or the empty text: the game opens only regular files.
-std::string fileProblem(const std::string& path)
+// The game's window is this wide; the view is never narrower.
+const float screenWidth = 1024;
+
+// Why a path the game would read is not a file it can read, or nothing. A folder or a
+// device is never opened: a pipe would never answer.
+std::string fileProblem(const std::string& file)
 {
-    switch (RegularFile::kindOf(path)) {
+    switch (RegularFile::kindOf(file)) {
     case RegularFile::Missing:
         return "does not exist";
     case RegularFile::Other:
-        return "is " + RegularFile::whatIs(path) + ", not a regular file";
+        if (RegularFile::whatIs(file) == "a folder")
+            return "is a folder";
+        return "is not a regular file (" + RegularFile::whatIs(file) + ")";
     default:
-        return std::ifstream(path).good() ? "" : "cannot be read";
+        return std::ifstream(file).good() ? "" : "cannot be read";
     }
 }
 
@@ -114,20 +120,13 @@ bool fileExists(const std::string& path)
     return fileProblem(path).empty();
 }
 
-// The game's window is this wide; the view is never narrower.
-const float screenWidth = 1024;
-
 // What keeps the game from drawing an image file, decoded as the game decodes it; empty
-// when it would draw it. Only regular files are opened: a pipe would never answer.
+// when it would draw it.
 std::string imageProblem(const std::string& file)
 {
-    struct stat info;
-    if (::stat(file.c_str(), &info) != 0)
-        return "does not exist";
-    if (S_ISDIR(info.st_mode))
-        return "is a folder, not an image";
-    if (!S_ISREG(info.st_mode))
-        return "is not a regular file";
+    const std::string problem = fileProblem(file);
+    if (!problem.empty())
+        return problem;
     SDL_Surface* image = ImageCache::take(file);
     if (!image)
         return std::string("is not an image the game can read (") + IMG_GetError() + ")";
@@ -367,8 +366,11 @@ private:
         if (numeric != numericProperties().end() && !isNumber(value, numeric->second))
             add(line(property), true, "property \"" + name + "\" is \"" + value + "\", not " +
                                           (numeric->second ? "a whole number" : "a number"));
-        if (trigger.type == "SoundTrigger" && name == "file" && !fileExists(value))
-            add(line(property), true, "the sound file \"" + value + "\" " + fileProblem(value));
+        if (trigger.type != "SoundTrigger" || name != "file")
+            return;
+        const std::string problem = fileProblem(value);
+        if (!problem.empty())
+            add(line(property), true, "the sound file \"" + value + "\" " + problem);
     }
 
     // What the game's reader built, trigger by trigger with the elements written.

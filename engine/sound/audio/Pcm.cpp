@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Console.h"
+
 namespace audio {
 
 namespace {
@@ -153,26 +155,26 @@ void Pcm::copyFrames(long long first, std::size_t count, int channel, float* out
 std::unique_ptr<Pcm> Pcm::fromFile(const std::string& path, bool loop)
 {
     if (RegularFile::kindOf(path) == RegularFile::Other) {
-        std::printf("Sound: \"%s\" is %s, not a regular file; it will play nothing.\n", path.c_str(),
-                    RegularFile::whatIs(path).c_str());
+        Console::printFormat("Sound: \"%s\" is %s, not a regular file; it will play nothing.", path.c_str(),
+                             RegularFile::whatIs(path).c_str());
         return nullptr;
     }
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        std::printf("Sound: cannot open \"%s\" (%s); it will play nothing.\n", path.c_str(), sf_strerror(nullptr));
+        Console::printFormat("Sound: cannot open \"%s\" (%s); it will play nothing.", path.c_str(), sf_strerror(nullptr));
         return nullptr;
     }
     if (tooLong(info)) {
-        std::printf("Sound: \"%s\" is longer than the game plays (%lld samples at most, five minutes "
-                    "of stereo at 48 kHz); it will play nothing.\n", path.c_str(), Pcm::maxSamples);
+        Console::printFormat("Sound: \"%s\" is longer than the game plays (%lld samples at most, five minutes "
+                             "of stereo at 48 kHz); it will play nothing.", path.c_str(), Pcm::maxSamples);
         sf_close(file);
         return nullptr;
     }
     std::unique_ptr<Pcm> pcm = info.samplerate > 0 && info.channels > 0 ? decode(file, info, loop) : nullptr;
     sf_close(file);
     if (!pcm)
-        std::printf("Sound: \"%s\" holds no audio; it will play nothing.\n", path.c_str());
+        Console::printFormat("Sound: \"%s\" holds no audio; it will play nothing.", path.c_str());
     return pcm;
 }
 
