@@ -169,7 +169,11 @@ float VoiceConditioner::steadyPitch(float hz)
     std::sort(sorted.begin(), sorted.end());
     const float median = sorted[agreeOf / 2];
     const long agree = std::count_if(recent.begin(), recent.end(), [median](float f) { return semitones(f, median) <= 1.0f; });
-    return median >= lowestHz && median <= highestHz && agree >= agreeing ? median : 0.0f;
+    if (median < lowestHz || median > highestHz || agree < agreeing)
+        return 0.0f;
+    // The newest pitch when it is close: a note's first windows, still part silence, read it
+    // a little sharp, and the median would hold on to them.
+    return semitones(hz, median) <= 0.25f ? hz : median;
 }
 
 // One hop of the tone, gliding from the last hop's pitch and level to these, so that the
