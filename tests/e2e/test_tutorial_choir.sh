@@ -64,7 +64,7 @@ press space space space space space
 step "Au fait, j'ai oubli"
 press space
 step "GET NAME"
-press $(name_keys "lea") Return
+press l e a Return
 step "Mmmh... Pourquoi pas"
 press space
 step "Bien, voyons de quoi"
