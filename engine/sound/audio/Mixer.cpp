@@ -157,6 +157,7 @@ void Mixer::mix(float* stereo, std::size_t frames)
     for (Voice& voice : voices)
         if (voice.playing && !voice.paused)
             mixVoice(voice, stereo, frames);
+    limiter.process(stereo, frames);
 }
 
 void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/sound/audio/Limiter.h"
+
 namespace audio {
 
 class Sound;
@@ -48,6 +50,7 @@ public:
         return voice != nullptr;
     }
 
+    // The sum of every playing voice, through the limiter: never above its ceiling.
     void mix(float* stereo, std::size_t frames);
 
     // Whether a voice plays `sound` or a recording goes into it: it may not be freed yet.
@@ -64,6 +67,7 @@ private:
 
     std::mutex lock;
     std::vector<Voice> voices;
+    Limiter limiter{sampleRate};
     uint64_t started = 0;
     Sound* recordTarget = nullptr;
     std::size_t recordCursor = 0;
