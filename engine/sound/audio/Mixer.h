@@ -50,8 +50,10 @@ public:
         return voice != nullptr;
     }
 
-    // The sum of every playing voice, through the limiter: never above its ceiling.
+    // The sum of every playing voice times the output gain, through the limiter: never above
+    // its ceiling.
     void mix(float* stereo, std::size_t frames);
+    void setOutputGain(float gain);
 
     // Whether a voice plays `sound` or a recording goes into it: it may not be freed yet.
     bool isInUse(const Sound* sound);
@@ -67,6 +69,7 @@ private:
 
     std::mutex lock;
     std::vector<Voice> voices;
+    float outputGain = 1;
     Limiter limiter{sampleRate};
     uint64_t started = 0;
     Sound* recordTarget = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/sound/audio/System.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,8 @@ Result System::init(int maxChannels, unsigned, void*)
         device = openNullDevice(mixer);
         std::printf("Audio: using the silent null device; the game runs without sound.\n");
     }
+    if (!manual)
+        mixer.setOutputGain(std::pow(10.0f, outputGainDb / 20));
     const char* wav = std::getenv("TIDES_MIC_WAV");
     if (wav && *wav)
         capture = openWavCapture(mixer, wav, !manual);

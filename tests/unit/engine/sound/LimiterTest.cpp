@@ -6,6 +6,8 @@
 
 #include "engine/sound/PitchedSound.h"
 #include "engine/sound/audio/Limiter.h"
+#include "engine/sound/audio/Mixer.h"
+#include "engine/sound/audio/Sound.h"
 #include "engine/sound/audio/System.h"
 #include "support/AudioSupport.h"
 
@@ -93,4 +95,23 @@ TEST(LimiterTest, TheMixerNeverClips)
     for (auto& s : sounds)
         s->stop();
     system->advance(144000, nullptr); // the gain back at 1 for the next test
+}
+
+// The output gain comes before the limiter: quiet sounds are raised by it exactly, and a
+// loud one raised past the ceiling is held there.
+TEST(LimiterTest, TheOutputGainRaisesTheMixUpToTheCeiling)
+{
+    struct Case { float amplitude; float gain; float expected; };
+    for (const Case c : {Case{0.1f, 4, 0.4f}, Case{0.1f, 1, 0.1f}, Case{0.5f, 4, audio::Limiter::ceiling}}) {
+        audio::Sound tone(sine(300, c.amplitude, 4800), 1, 48000, false);
+        audio::Mixer mixer;
+        mixer.setVoiceCount(1);
+        mixer.setOutputGain(c.gain);
+        int index = 0;
+        uint32_t generation = 0;
+        mixer.start(&tone, false, &index, &generation);
+        std::vector<float> out(2 * 4800);
+        mixer.mix(out.data(), 4800);
+        EXPECT_NEAR(loudest(out), c.expected, 2e-3) << c.amplitude << " times " << c.gain;
+    }
 }
