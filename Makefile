@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc)
 
-.PHONY: play test bench deps build asan assets assets-preview userdata unit e2e clean
+.PHONY: play test bench deps build asan assets assets-preview userdata unit e2e level-table clean
 
 play: build assets userdata
 	./$(BUILD)/tides
@@ -23,6 +23,16 @@ e2e: build assets userdata
 # The data-file readers under libFuzzer for FUZZ_SECONDS, in their own clang build tree.
 fuzz: deps assets
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# How hard each level is: three bot players sing every level through the microphone; one
+# row per level and bot (finished, seconds played, seconds left on the countdown, score).
+level-table: build assets userdata
+	@rm -f $(BUILD)/tests/artifacts/bots-*.txt
+	@cd $(BUILD) && ctest -R LevelBotTest -j $(JOBS) > /dev/null 2>&1; status=$$?; \
+	  echo "| level | bot | finished | time (s) | left (s) | score |"; \
+	  echo "|---|---|---|---|---|---|"; \
+	  cat tests/artifacts/bots-tuto.txt $$(ls tests/artifacts/bots-[0-9]*.txt | sort -V); \
+	  exit $$status
 
 # Ten minutes in one level with a looping sung input: frame times and memory (SOAK_MINUTES).
 soak: build assets userdata

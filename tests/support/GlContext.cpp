@@ -58,15 +58,23 @@ const unsigned char* GlContextTest::pixel(int x, int y)
     return &frameBuffer()[static_cast<size_t>((y * width + x) * 4)];
 }
 
-std::string GlContextTest::savePng(const std::string& name)
+std::string GlContextTest::artifactFolder()
 {
-    glFinish();
     char exe[4096] = {};
     if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0)
         return "";
     std::string folder(exe);
     folder = folder.substr(0, folder.rfind('/')) + "/artifacts";
     mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+std::string GlContextTest::savePng(const std::string& name)
+{
+    glFinish();
+    const std::string folder = artifactFolder();
+    if (folder.empty())
+        return "";
     const std::string path = folder + "/" + name + ".png";
     // The frame buffer's alpha is a by-product of blending: the picture is shown opaque.
     std::vector<unsigned char> opaque(frameBuffer());

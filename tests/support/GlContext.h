@@ -21,6 +21,8 @@ protected:
     static int matrixDepth();
     // RGBA of one pixel of the frame buffer, bottom-left origin.
     static const unsigned char* pixel(int x, int y);
+    // <test program's folder>/artifacts, made if missing; empty when it cannot be found.
+    static std::string artifactFolder();
     // Writes the frame buffer as <test program's folder>/artifacts/<name>.png, for a person
     // to look at; returns the path written, or an empty text on failure.
     static std::string savePng(const std::string& name);
