@@ -13,6 +13,20 @@
 #include "engine/core/GameState.h"
 #include "engine/sound/audio/System.h"
 
+namespace {
+
+// Without a display SDL would fall back to its text-terminal driver, take over the console
+// and run with no window; asking for X11 makes a missing display fail to initialise. A
+// driver named by the player (or by the tests) is left alone.
+void chooseVideoDriver()
+{
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!chosen || !*chosen)
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+} // namespace
+
 int GameManager::frameRate = 24;
 audio::System* GameManager::soundSystem = nullptr;
 
@@ -36,6 +50,7 @@ void GameManager::init(int x, int y, int w, int h, int bpp, int rate, unsigned f
     // in arenas of their own, whose freed pages stay with the process level after level.
     mallopt(M_ARENA_MAX, 1);
 
+    chooseVideoDriver();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
         std::printf("Failed to initialize SDL. Error%s\n", SDL_GetError());
         std::exit(1);

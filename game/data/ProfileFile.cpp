@@ -1,11 +1,17 @@
 #include "game/data/ProfileFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <random>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -13,6 +19,7 @@
 #include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "game/data/ProfileLock.h"
 #include "game/data/XmlLoader.h"
 
 using namespace XERCES_CPP_NAMESPACE;
@@ -28,16 +35,105 @@ bool exists(const std::string& file)
     return ::stat(file.c_str(), &info) == 0;
 }
 
+std::string folderOf(const std::string& file)
+{
+    const std::string::size_type slash = file.rfind('/');
+    return slash == std::string::npos ? "./" : file.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& file)
+{
+    const std::string::size_type slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
 // The rename itself reaches the disk with the folder's entry.
 void syncFolderOf(const std::string& file)
 {
-    const std::string::size_type slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Where the players are really kept. A profile that is a symbolic link (to a file shared by
+// several copies of the game, say) is read and written through to its target; empty for a
+// link that leads to no file.
+std::string storedAt(const std::string& file)
+{
+    struct stat info;
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return file;
+    char target[PATH_MAX];
+    return ::realpath(file.c_str(), target) ? target : "";
+}
+
+// A temporary file is the profile's name, a dot, eight hexadecimal digits and ".tmp".
+const std::size_t tagLength = 8;
+
+std::string temporaryName(const std::string& target)
+{
+    static std::random_device random;
+    char tag[tagLength + 1];
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(random()));
+    return target + '.' + tag + ".tmp";
+}
+
+bool isTemporaryOf(const std::string& entry, const std::string& name)
+{
+    const std::string suffix = ".tmp";
+    if (entry.size() != name.size() + 1 + tagLength + suffix.size() ||
+        entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.' ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string tag = entry.substr(name.size() + 1, tagLength);
+    return tag.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// With the folder locked no other game is writing, so a temporary file still there was left
+// by a game that died while writing it.
+void removeStaleTemporaries(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::string name = nameOf(target);
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries)
+        return;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string path = folder + entry->d_name;
+        struct stat info;
+        if (isTemporaryOf(entry->d_name, name) && ::lstat(path.c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(entries);
+}
+
+// Created here and now, never opened through a link or over a file someone else made.
+int createTemporary(const std::string& target, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = temporaryName(target);
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Finds the file the profile is kept in and locks its folder: the reason when either fails.
+const char* claim(const std::string& file, std::string& target, std::optional<ProfileLock>& lock)
+{
+    target = storedAt(file);
+    if (target.empty())
+        return "is a symbolic link to no file";
+    lock.emplace(folderOf(target));
+    if (!lock->held())
+        return lock->failure();
+    removeStaleTemporaries(target);
+    return nullptr;
 }
 
 std::u16string fromLatin1(const std::string& text)
@@ -99,7 +195,21 @@ bool ProfileFile::ensureExists(const std::string& file, const Commit& commit)
 {
     if (exists(file))
         return true;
-    if (!writeAtomically(file, emptyFile, commit)) {
+    std::string target;
+    std::optional<ProfileLock> lock;
+    if (const char* why = claim(file, target, lock)) {
+        std::cout << "Could not create the player file " << file << ": it " << why << '.' << std::endl;
+        return false;
+    }
+    return createIfMissing(file, target, commit);
+}
+
+bool ProfileFile::createIfMissing(const std::string& file, const std::string& target, const Commit& commit)
+{
+    // Another game may have made it while this one waited for the lock.
+    if (exists(target))
+        return true;
+    if (!writeAtomically(target, emptyFile, commit)) {
         std::cout << "Could not create the player file " << file << '.' << std::endl;
         return false;
     }
@@ -119,12 +229,19 @@ std::shared_ptr<UserProfileList> ProfileFile::load(const std::string& file)
 
 bool ProfileFile::append(const std::string& file, const UserProfile& profile, const Commit& commit)
 {
-    if (!ensureExists(file, commit)) {
+    std::string target;
+    std::optional<ProfileLock> lock;
+    if (const char* why = claim(file, target, lock)) {
+        notStored(file, profile, why);
+        return false;
+    }
+    if (!createIfMissing(file, target, commit)) {
         notStored(file, profile, "is missing");
         return false;
     }
+    // Read under the lock: the players another game stored a moment ago are in it.
     bool written = false;
-    const bool parsed = XmlLoader::parse(file, [&](DOMDocument& document) {
+    const bool parsed = XmlLoader::parse(target, [&](DOMDocument& document) {
         DOMElement* root = document.getDocumentElement();
         for (DOMElement* e = root->getFirstElementChild(); e; e = e->getNextElementSibling())
             if (XMLString::equals(e->getTagName(), u"userData"))
@@ -132,7 +249,7 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
         document.normalize();
         dropBlankText(document);
         std::string bytes;
-        written = serialise(document, bytes) && writeAtomically(file, bytes, commit);
+        written = serialise(document, bytes) && writeAtomically(target, bytes, commit);
     });
     if (!parsed)
         notStored(file, profile, "does not parse and was left as it is");
@@ -172,8 +289,8 @@ bool ProfileFile::serialise(DOMDocument& document, std::string& bytes)
 bool ProfileFile::writeAtomically(const std::string& file, const std::string& bytes,
                                   const Commit& commit)
 {
-    const std::string temporary = file + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string temporary;
+    const int fd = createTemporary(file, temporary);
     if (fd < 0)
         return false;
     std::size_t done = 0;

@@ -13,8 +13,10 @@ class DOMDocument;
 XERCES_CPP_NAMESPACE_END
 
 // The player profile file: the one file the game writes. Every write goes to a temporary
-// file in the same folder that is then renamed over the old one, so a crash or a full disk
-// leaves the stored players as they were.
+// file of its own in the same folder that is then renamed over the old one, so a crash or a
+// full disk leaves the stored players as they were; the folder is locked from reading to
+// renaming, so two games storing players at once keep both. A profile that is a symbolic
+// link is kept in the link's target, and the link stays.
 class ProfileFile {
 public:
     static constexpr const char* path = "./res/dat/userData.tid";
@@ -39,6 +41,9 @@ public:
     static std::string formatLoudest(float loudest);
 
 private:
+    // With the folder locked: makes an empty player list in `target` when there is none.
+    static bool createIfMissing(const std::string& file, const std::string& target,
+                                const Commit& commit);
     static bool writeAtomically(const std::string& file, const std::string& bytes,
                                 const Commit& commit);
     static bool serialise(XERCES_CPP_NAMESPACE::DOMDocument& document, std::string& bytes);

@@ -1,5 +1,6 @@
 #include "game/voice/VoiceReading.h"
 
+#include <cstdint>
 #include <numeric>
 
 #include "game/voice/Microphone.h"
@@ -31,10 +32,11 @@ VoicePoint VoiceReading::normalise(int bin, float loudness, float viewLeft, floa
     VoicePoint point;
     point.loudness = loudness;
     // A calibration with one single pitch has no span: every note aims at the left edge.
-    const int span = highest - lowest;
+    // The differences are taken in 64 bits: a stored calibration may span the whole int range.
+    const int64_t span = int64_t(highest) - lowest;
     point.x = viewLeft;
     if (span != 0)
-        point.x += viewWidth * static_cast<float>(bin - lowest) / static_cast<float>(span);
+        point.x += viewWidth * static_cast<float>(int64_t(bin) - lowest) / static_cast<float>(span);
     const float mean = std::accumulate(history.begin(), history.end(), 0.0f) / static_cast<float>(history.size());
     point.y = levelHeight * mean;
     return point;

@@ -16,8 +16,6 @@ namespace {
 const double twoPi = 6.283185307179586;
 // The sea reaches this far beyond each end of the level and of the view.
 const float overhang = 200.0f;
-// Beyond about a thousand screens a width can only be a typing slip in a level file.
-const float widestLevel = 1.0e6f;
 
 struct View {
     float left;

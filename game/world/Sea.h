@@ -15,6 +15,10 @@ class Graphic;
 // and drawn; floating objects read those samples.
 class Sea : public GameObject {
 public:
+    // Beyond about a thousand screens a width can only be a typing slip in a level file:
+    // a wider one is refused, the sea then having no width.
+    static constexpr float widestLevel = 1.0e6f;
+
     Sea(float width, float seaLevel, int resolution);
     ~Sea() override;
 

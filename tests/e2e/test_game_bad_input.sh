@@ -112,4 +112,15 @@ for fixture in userData-corrupt.tid userData-empty.tid; do
   cmp -s "$game/res/dat/userData.tid" "$bad/$fixture" || fail "$fixture: the player file was changed"
   echo "$fixture: reported, kept, quit with 0"
 done
+# No display: the game says it cannot start and ends with 1, instead of falling back to a
+# text-terminal driver that takes over the console and runs with no window until killed.
+log="$ARTIFACTS/bad-input-no-display.log"
+(cd "$work" && exec env -u DISPLAY -u SDL_VIDEODRIVER "$binary") </dev/null >"$log" 2>&1 &
+GAME_PID=$!
+E2E_PIDS+=("$GAME_PID")
+wait_for_exit "$GAME_PID" 60
+[ "$EXIT_CODE" -eq 1 ] || fail "no display: exit code $EXIT_CODE (see $log)"
+grep -q "^Failed to initialize SDL. Error" "$log" || fail "no display: no message (see $log)"
+! LC_ALL=C grep -q $'\x1b' "$log" || fail "no display: escape codes on the console (see $log)"
+echo "no display: $(grep '^Failed' "$log")"
 echo "bad input test passed"

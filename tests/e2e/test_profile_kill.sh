@@ -67,4 +67,23 @@ for round in $(seq 25); do
   stored=$count
 done
 echo "random kills: $stored players stored, none lost"
+# Three writers at once, as three games ending their tutorials together: every player of
+# each is stored, once.
+fresh_file
+pids=()
+for first in 101 201 301; do
+  (cd "$work" && exec "$writer" 20 "$first") >"$work/out-$first.log" 2>&1 &
+  pids+=("$!")
+  E2E_PIDS+=("$!")
+done
+for pid in "${pids[@]}"; do
+  wait "$pid" || fail "a writer running beside others failed: $(cat "$work"/out-*.log)"
+done
+users=$(profile_users "$file") || fail "after three writers at once the player file does not parse"
+expected=$( (seq -f 'joueur%g' 1 2; seq -f 'joueur%g' 101 120; seq -f 'joueur%g' 201 220;
+  seq -f 'joueur%g' 301 320) | sort | tr '\n' ' ')
+[ "$(echo "$users" | cut -d' ' -f1 | sort | tr '\n' ' ')" = "$expected" ] ||
+  fail "three writers at once: $(echo "$users" | wc -l) players stored of 62"
+ls "$work/res/dat" | grep -q '\.tmp$' && fail "temporary files were left: $(ls "$work/res/dat")"
+echo "three writers at once: 62 players stored, none lost"
 echo "profile kill test passed"

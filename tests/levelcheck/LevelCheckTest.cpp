@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,31 @@ std::string listed(const std::vector<Finding>& findings)
     return all;
 }
 
+struct Expected {
+    int line;
+    bool error;
+    const char* fragment;
+};
+
+// The file's findings are exactly those expected; gives them back for further checks.
+std::vector<Finding> expectExactly(const std::string& file, const std::vector<Expected>& cases)
+{
+    const std::vector<Finding> findings = LevelCheck::check(file);
+    for (const Expected& c : cases)
+        EXPECT_TRUE(found(findings, c.line, c.error, c.fragment))
+            << "line " << c.line << ": " << c.fragment << "\nfound:\n" << listed(findings);
+    EXPECT_EQ(findings.size(), cases.size()) << listed(findings);
+    return findings;
+}
+
 }  // namespace
 
 TEST(LevelCheck, NamesEachFaultOnItsLine)
 {
-    struct Case {
-        int line;
-        bool error;
-        const char* fragment;
-    };
-    const Case cases[] = {
+    const std::vector<Expected> cases = {
         {4, true, "\"height\" is \"8OO\", not a number"},
         {4, true, "\"timer\" is \"60.5\", not a whole number"},
+        {4, true, "no EndLevelTrigger: nothing can end this level"},
         {6, true, "\"x\" is \"1O\", not a number"},
         {7, true, "\"tests/fixtures/levelcheck/missing.png\" does not exist"},
         {10, true, "bitmap \"pebbel\", which no \"resources\" before it declares"},
@@ -60,12 +74,47 @@ TEST(LevelCheck, NamesEachFaultOnItsLine)
         {47, true, "switches \"phantom\", which names no trigger"},
         {50, false, "has no type"},
     };
-    const std::vector<Finding> findings = LevelCheck::check(fixtures + "faults.tid");
-    for (const Case& c : cases)
-        EXPECT_TRUE(found(findings, c.line, c.error, c.fragment))
-            << "line " << c.line << ": " << c.fragment << "\nfound:\n" << listed(findings);
-    EXPECT_EQ(findings.size(), std::size(cases)) << listed(findings);
-    EXPECT_TRUE(LevelCheck::hasErrors(findings));
+    EXPECT_TRUE(LevelCheck::hasErrors(expectExactly(fixtures + "faults.tid", cases)));
+}
+
+TEST(LevelCheck, NamesWhatTheGameWouldRefuseOrNeverEnd)
+{
+    expectExactly(fixtures + "unplayable.tid", {
+        {4, true, "the level has no width: the boat is held at its left edge"},
+        {6, true, "\"tests/fixtures/levelcheck\" is a folder, not an image"},
+        {7, true, "\"/dev/null\" is not a regular file"},
+        {8, true, "\"tests/fixtures/levelcheck/tick.wav\" is not an image the game can read"},
+        {18, false, "trigger \"end\" would end the level, but nothing fires it"},
+    });
+}
+
+TEST(LevelCheck, ReportsWidthsTheGameRefusesOrCannotFollow)
+{
+    struct Case {
+        const char* width;  // null: no "width" attribute
+        bool error;
+        const char* fragment;  // null: nothing to say
+    };
+    const Case cases[] = {
+        {nullptr, true, "the level has no width"},
+        {"0", true, "the level has no width"},
+        {"-300", true, "the level has no width"},
+        {"800", false, "the level is 800 pixels wide, narrower than the 1024-pixel screen"},
+        {"1024", false, nullptr},
+        {"1000000", false, nullptr},
+        {"2000000", true, "a width of 2000000 is more than the game takes (1000000)"},
+        {"1e30", true, "a width of 1e30 is more than the game takes"},
+    };
+    const std::string file = testing::TempDir() + "levelcheck-width.tid";
+    for (const Case& c : cases) {
+        const std::string width = c.width ? std::string(" width=\"") + c.width + "\"" : "";
+        std::ofstream(file) << "<tides>\n<level" << width << " height=\"800\">\n<triggers>\n"
+                            << "<trigger type=\"EndLevelTrigger\" id=\"end\" autoTrigger=\"true\"/>\n"
+                            << "</triggers></level></tides>\n";
+        SCOPED_TRACE(c.width ? c.width : "no width");
+        expectExactly(file, c.fragment ? std::vector<Expected>{{2, c.error, c.fragment}} : std::vector<Expected>{});
+    }
+    std::remove(file.c_str());
 }
 
 TEST(LevelCheck, PassesACleanLevelWithAWaitingLoop)

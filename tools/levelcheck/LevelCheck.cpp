@@ -1,5 +1,8 @@
 #include "LevelCheck.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/stat.h>
 #include <xercesc/dom/DOM.hpp>
 
 #include <algorithm>
@@ -13,9 +16,11 @@
 
 #include "ElementLines.h"
 #include "engine/core/GameState.h"
+#include "engine/graphics/ImageCache.h"
 #include "game/data/XmlLoader.h"
 #include "game/triggers/TidalTrigger.h"
 #include "game/world/Level.h"
+#include "game/world/Sea.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -93,6 +98,27 @@ bool isNumber(const std::string& text, bool whole)
 bool fileExists(const std::string& path)
 {
     return std::ifstream(path).good();
+}
+
+// The game's window is this wide; the view is never narrower.
+const float screenWidth = 1024;
+
+// What keeps the game from drawing an image file, decoded as the game decodes it; empty
+// when it would draw it. Only regular files are opened: a pipe would never answer.
+std::string imageProblem(const std::string& file)
+{
+    struct stat info;
+    if (::stat(file.c_str(), &info) != 0)
+        return "does not exist";
+    if (S_ISDIR(info.st_mode))
+        return "is a folder, not an image";
+    if (!S_ISREG(info.st_mode))
+        return "is not a regular file";
+    SDL_Surface* image = ImageCache::take(file);
+    if (!image)
+        return std::string("is not an image the game can read (") + IMG_GetError() + ")";
+    SDL_FreeSurface(image);
+    return "";
 }
 
 bool hasAttribute(const Element& e, const char* name)
@@ -173,7 +199,9 @@ private:
     {
         const std::string name = XmlLoader::nameOf(e);
         checkNumbers(e, name);
-        if (name == "resources")
+        if (name == "level")
+            checkWidth(e);
+        else if (name == "resources")
             readResources(e);
         else if (name == "image" || name == "animation")
             checkBitmapId(e, name);
@@ -207,6 +235,24 @@ private:
         }
     }
 
+    // Only the sea and the camera read the width; the boat is kept inside it.
+    void checkWidth(const Element& level)
+    {
+        levelLine = line(level);
+        const std::string written = XmlLoader::text(level, "width");
+        const float width = XmlLoader::real(level, "width");
+        if (width <= 0)
+            add(levelLine, true, "the level has no width: the boat is held at its left edge and nothing can be reached");
+        else if (width > Sea::widestLevel)
+            add(levelLine, true, "a width of " + written + " is more than the game takes (" +
+                                     std::to_string(static_cast<long>(Sea::widestLevel)) +
+                                     "): it gives the sea no width");
+        else if (width < screenWidth)
+            add(levelLine, false, "the level is " + written + " pixels wide, narrower than the " +
+                                      std::to_string(static_cast<int>(screenWidth)) +
+                                      "-pixel screen: the view cannot stay inside it");
+    }
+
     // A later "resources" replaces the table, as in the game.
     void readResources(const Element& e)
     {
@@ -216,9 +262,11 @@ private:
                 return;
             bitmaps.insert(XmlLoader::text(bitmap, "id"));
             const std::string file = XmlLoader::text(bitmap, "resource");
-            if (!fileExists(file))
+            if (!imageProblems.count(file))
+                imageProblems[file] = imageProblem(file);
+            if (!imageProblems[file].empty())
                 add(line(bitmap), true, "bitmap \"" + XmlLoader::text(bitmap, "id") + "\": the file \"" + file +
-                                            "\" does not exist");
+                                            "\" " + imageProblems[file]);
         });
     }
 
@@ -347,6 +395,28 @@ private:
             }
         }
         reportCircles(graph);
+        checkEnding(built);
+    }
+
+    // Only an EndLevelTrigger ends a level, and play has no other way out.
+    void checkEnding(const std::vector<TidalTrigger*>& built)
+    {
+        std::set<std::string> named;
+        for (const TidalTrigger* t : built)
+            for (const std::string& id : successors(*t))
+                named.insert(id);
+        bool any = false;
+        for (size_t i = 0; i < built.size(); ++i) {
+            if (built[i]->getType() != "EndLevelTrigger")
+                continue;
+            any = true;
+            if (!built[i]->hasZone() && !triggers[i].automatic && !named.count(triggers[i].id))
+                add(triggers[i].line, false, "trigger \"" + triggers[i].id +
+                                                 "\" would end the level, but nothing fires it: no zone, not "
+                                                 "automatic, and no trigger names it");
+        }
+        if (!any)
+            add(levelLine, true, "no EndLevelTrigger: nothing can end this level, and play has no other way out");
     }
 
     static bool waits(const TidalTrigger& t)
@@ -436,7 +506,9 @@ private:
     std::vector<Finding> findings;
     std::map<const Element*, int> lineOf;
     std::set<std::string> bitmaps;
+    std::map<std::string, std::string> imageProblems;
     std::vector<WrittenTrigger> triggers;
+    int levelLine = 0;
 };
 
 }  // namespace

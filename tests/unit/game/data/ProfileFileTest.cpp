@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "game/data/ProfileFile.h"
 #include "game/data/UserProfile.h"
@@ -44,11 +49,16 @@ struct ProfileFileTest : ::testing::Test {
         folder = mkdtemp(pattern);
         file = folder + "/userData.tid";
     }
-    void TearDown() override
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // What the folder holds besides the profile: a write leaves no temporary file behind.
+    std::string leftovers() const
     {
-        std::remove(file.c_str());
-        std::remove((file + ".tmp").c_str());
-        rmdir(folder.c_str());
+        std::string names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path() != file)
+                names += entry.path().filename().string() + " ";
+        return names;
     }
 
     std::shared_ptr<UserProfileList> players() const
@@ -88,7 +98,7 @@ TEST_F(ProfileFileTest, AnEmptyListGainsOnePlayerThatReadsBack)
     EXPECT_EQ(p.lowest, -3);
     EXPECT_EQ(p.highest, 412);
     EXPECT_FLOAT_EQ(p.loudest, 0.25f);
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_EQ(leftovers(), "");
 }
 
 TEST_F(ProfileFileTest, PlayersPileUpInOrderWithoutBlankLines)
@@ -163,7 +173,7 @@ TEST_F(ProfileFileTest, AFileThatDoesNotParseIsNeverOverwritten)
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_EQ(readFile(file), broken);
     EXPECT_NE(console.find("\"Lost\" could not be stored"), std::string::npos) << console;
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_EQ(leftovers(), "");
 }
 
 TEST_F(ProfileFileTest, AFailureBeforeTheRenameLeavesTheOldFileWhole)
@@ -182,7 +192,7 @@ TEST_F(ProfileFileTest, AFailureBeforeTheRenameLeavesTheOldFileWhole)
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_NE(written.find("Lost"), std::string::npos) << "the new file was complete";
     EXPECT_EQ(readFile(file), before);
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_EQ(leftovers(), "");
     EXPECT_NE(console.find("not be stored"), std::string::npos) << console;
 }
 
@@ -209,4 +219,44 @@ TEST_F(ProfileFileTest, LoadingABrokenFileGivesNoPlayersAndKeepsIt)
     EXPECT_TRUE(list->empty());
     EXPECT_EQ(readFile(file), "<tides><userData>");
     EXPECT_NE(console.find(file), std::string::npos);
+}
+
+TEST_F(ProfileFileTest, AWriterWaitsForAnotherGameAndGivesUpOnOneThatHangs)
+{
+    writeFile(file, emptyPlayers);
+    // Another game holding the folder's lock (a lock of its own open file, as a process has).
+    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::thread done([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::flock(other, LOCK_UN);
+    });
+    EXPECT_TRUE(ProfileFile::append(file, UserProfile("Patient", 1, 2, 3)));
+    done.join();
+
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ProfileFile::append(file, UserProfile("Bloque", 4, 5, 6)));
+    const std::string console = testing::internal::GetCapturedStdout();
+    ::close(other);
+    EXPECT_NE(console.find("\"Bloque\" could not be stored: the file " + file +
+                           " is being written by another game"),
+              std::string::npos)
+        << console;
+    auto list = players();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().name, "Patient");
+}
+
+TEST_F(ProfileFileTest, TemporaryFilesLeftByADeadGameAreSweptAndOthersKept)
+{
+    writeFile(file, emptyPlayers);
+    const std::string stale = file + ".0123abcd.tmp";
+    writeFile(stale, "<tides><userData><user name=\"half");
+    const std::string notOurs = folder + "/notes.0123abcd.tmp";
+    writeFile(notOurs, "kept");
+    ASSERT_TRUE(ProfileFile::append(file, UserProfile("Next", 1, 2, 3)));
+    EXPECT_FALSE(exists(stale));
+    EXPECT_EQ(readFile(notOurs), "kept");
 }

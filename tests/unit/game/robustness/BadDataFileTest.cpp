@@ -1,7 +1,7 @@
 // Broken HUD, sound-pool and player files through the real readers: they give nothing and
 // nothing crashes; a player file that cannot be read is said so on the console and is never
 // overwritten, so the players it may still hold are not lost. A stored voice range that is
-// flat or upside down still turns singing into points on the screen.
+// flat, upside down or as wide as the int range still turns singing into points on the screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,7 +78,7 @@ TEST(BadDataFiles, FlatOrUpsideDownVoiceRangesStillGiveRealPoints)
 {
     auto players = XmlLoader::loadAs<UserProfileList>(fixtures + "userData-flat-voice.tid");
     ASSERT_NE(players, nullptr);
-    ASSERT_EQ(players->size(), 3u);
+    ASSERT_EQ(players->size(), 4u) << "the last one spans the whole int range";
     for (const UserProfile& p : *players) {
         SCOPED_TRACE(p.name);
         VoiceReading reading(p.lowest, p.highest, p.loudest);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/voice/VoiceReading.h"
 
 TEST(VoiceReading, ClampsAndPlacesEachReading)
@@ -43,4 +45,17 @@ TEST(VoiceReading, AnInvertedCalibrationStaysFinite)
     VoiceReading reading(300, 100, 0.5f);
     for (int bin : {0, 200, 400})
         EXPECT_FLOAT_EQ(reading.normalise(bin, 0.3f, 0, 1024, 768).x, 1024) << bin;
+}
+
+TEST(VoiceReading, ACalibrationSpanningTheIntRangeAimsInsideTheView)
+{
+    // A hand-edited profile: no overflow, and each bin lands where its share of the span says.
+    struct Case { int lowest, highest, bin; float x; };
+    for (const Case& c : {Case{INT_MIN, INT_MAX, 0, 512}, Case{INT_MIN, INT_MAX, INT_MIN, 0},
+                          Case{INT_MIN, INT_MAX, INT_MAX, 1024}, Case{INT_MAX, INT_MIN, 100, 1024},
+                          Case{-1, INT_MAX, 8191, 0}, Case{INT_MIN, 0, 8191, 1024}}) {
+        VoiceReading reading(c.lowest, c.highest, 0.5f);
+        EXPECT_NEAR(reading.normalise(c.bin, 0.3f, 0, 1024, 768).x, c.x, 0.01)
+            << c.lowest << ".." << c.highest << " at " << c.bin;
+    }
 }
