@@ -456,10 +456,10 @@ start_pulse() {
   E2E_PIDS+=("$!")
 }
 
-# record_speakers FILE SECONDS: what the game played into the speakers over SECONDS, as a
-# 48 kHz stereo float WAV.
+# record_speakers FILE SECONDS [SINK]: what the game played into the speakers (or SINK) over
+# SECONDS, as a 48 kHz stereo float WAV.
 record_speakers() {
-  timeout "$2" parec --device=speakers.monitor --format=float32le --rate=48000 --channels=2 \
+  timeout "$2" parec --device="${3:-speakers}.monitor" --format=float32le --rate=48000 --channels=2 \
     --latency-msec=50 >"$1.raw" 2>>"$ARTIFACTS/parec.log" || true
   sox -q -t f32 -r 48000 -c 2 "$1.raw" "$1"
   rm -f "$1.raw"

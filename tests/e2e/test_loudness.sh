@@ -9,7 +9,6 @@ binary=$(realpath "$1")
 work=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 start_pulse "$work/pulse"
-start_xvfb
 sox -q -n -r 48000 -c 1 -b 16 "$work/silence.wav" trim 0 300
 seconds=14
 # Loudness of each screen, RMS in dBFS: near what desktop media play at, and close together.
@@ -18,23 +17,25 @@ seconds=14
 low=-30
 high=-14
 spread=7
+# Levels played at once, each on an X server and speakers of its own.
+batch=3
 
 names=()
 levels=()
-# measure NAME: records the speakers now, keeps the levels of NAME.
+# measure NAME WAV: keeps the levels of the recording WAV of the screen NAME.
 measure() {
-  local wav="$ARTIFACTS/loudness-$1.wav" rms peak
-  record_speakers "$wav" "$seconds"
-  rms=$(sound_level "$wav" RMS)
-  peak=$(sound_level "$wav" Pk)
-  [ -n "$rms" ] && [ -n "$peak" ] || fail "$1: nothing recorded (see $wav)"
+  local rms peak
+  rms=$(sound_level "$2" RMS)
+  peak=$(sound_level "$2" Pk)
+  [ -n "$rms" ] && [ -n "$peak" ] || fail "$1: nothing recorded (see $2)"
   printf '%-14s RMS %7s dBFS   peak %6s dBFS\n' "$1" "$rms" "$peak"
-  awk -v p="$peak" 'BEGIN { exit !(p < -0.5) }' || fail "$1 reaches full scale: peak $peak dBFS (see $wav)"
+  awk -v p="$peak" 'BEGIN { exit !(p < -0.5) }' || fail "$1 reaches full scale: peak $peak dBFS (see $2)"
   names+=("$1")
   levels+=("$rms")
 }
 
 # The menu, and the tutorial's first page after "Nouveau joueur".
+start_xvfb
 game_tree "$work/game"
 (cd "$work/game" && TIDES_MIC_WAV="$work/silence.wav" exec "$binary") >"$ARTIFACTS/loudness-menu.log" 2>&1 &
 GAME_PID=$!
@@ -42,20 +43,61 @@ E2E_PIDS+=("$GAME_PID")
 wait_for_line "$ARTIFACTS/loudness-menu.log" "*  The Singing Tides  *" 30
 grep -q 'null device' "$ARTIFACTS/loudness-menu.log" && fail "the game found no sound card (see $ARTIFACTS/loudness-menu.log)"
 sleep 3
-measure menu
+record_speakers "$ARTIFACTS/loudness-menu.wav" "$seconds"
+measure menu "$ARTIFACTS/loudness-menu.wav"
 xdotool key Return
 sleep 3
-measure tutorial
+record_speakers "$ARTIFACTS/loudness-tutorial.wav" "$seconds"
+measure tutorial "$ARTIFACTS/loudness-tutorial.wav"
 stop_game
 
+# The levels, a batch at a time: each game is started in a tree holding only its level, taken
+# through the menu to it (the same keys for all), and recorded from its own speakers.
+all=()
 for level in "$E2E_REPO"/res/lvl/*.tid; do
-  name=$(basename "$level" .tid)
-  tree="$work/$name"
-  level_tree "$tree" "res/lvl/$name.tid"
-  E2E_AUDIO="" open_first_level "$tree" "$binary" "$work/silence.wav" "$ARTIFACTS/loudness-$name.log" "loudness-$name"
+  all+=("$(basename "$level" .tid)")
+done
+declare -A displays pids
+for ((first = 0; first < ${#all[@]}; first += batch)); do
+  group=("${all[@]:first:batch}")
+  for name in "${group[@]}"; do
+    level_tree "$work/$name" "res/lvl/$name.tid"
+    pactl load-module module-null-sink sink_name="out-$name" rate=48000 >/dev/null
+    start_xvfb
+    displays[$name]=$DISPLAY
+    (cd "$work/$name" && PULSE_SINK="out-$name" TIDES_MIC_WAV="$work/silence.wav" exec "$binary") \
+      >"$ARTIFACTS/loudness-$name.log" 2>&1 &
+    pids[$name]=$!
+    E2E_PIDS+=("$!")
+  done
+  for name in "${group[@]}"; do
+    wait_for_line "$ARTIFACTS/loudness-$name.log" "*  The Singing Tides  *" 30
+    DISPLAY=${displays[$name]} timeout 30 xdotool search --sync --limit 1 --name Torvex >/dev/null ||
+      fail "no game window for $name"
+  done
+  # The menu takes no key in its first second, nor while a page slides in.
+  sleep 3
+  for key in Down Return Return Return; do
+    for name in "${group[@]}"; do
+      kill -0 "${pids[$name]}" 2>/dev/null || fail "the game of $name stopped (see $ARTIFACTS/loudness-$name.log)"
+      DISPLAY=${displays[$name]} xdotool key "$key"
+    done
+    sleep 2
+  done
+  for name in "${group[@]}"; do
+    DISPLAY=${displays[$name]} GAME_PID=${pids[$name]} wait_for_screen "loudness-$name" 20 play_screen_shown
+  done
   sleep 1
-  measure "$name"
-  stop_game
+  recorders=()
+  for name in "${group[@]}"; do
+    record_speakers "$ARTIFACTS/loudness-$name.wav" "$seconds" "out-$name" &
+    recorders+=("$!")
+  done
+  wait "${recorders[@]}"
+  for name in "${group[@]}"; do
+    GAME_PID=${pids[$name]} stop_game
+    measure "$name" "$ARTIFACTS/loudness-$name.wav"
+  done
 done
 
 for i in "${!names[@]}"; do
