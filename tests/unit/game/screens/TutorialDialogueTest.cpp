@@ -163,6 +163,8 @@ TEST_F(TutorialDialogueTest, NamePanelSpeedsUpThenSettlesIntoPlace)
     frame();
     EXPECT_EQ(tutorial->getPhase(), TutorialScreen::NameEntry);
     EXPECT_FLOAT_EQ(tutorial->getNamePanel().getPosition()->y, 0);
+    // The small scroll is 512 pixels wide, drawn at 0.8: both its rollers stay on the screen.
+    EXPECT_LE(tutorial->getNamePanel().getPosition()->x + 512 * 0.8f, 1024);
 }
 
 // Keys pressed while the god waits or listens stay queued; when the step ends its pending
@@ -171,7 +173,9 @@ TEST_F(TutorialDialogueTest, CalibrationKeepsKeysForAfterEachStepAndTheLoudestRe
 {
     reachFirstWait();
     keys(1);
-    for (int i = 0; i < 10; ++i)
+    // Half the one-second wait by the clock, not by a count of frames: a loaded machine's
+    // frames are slower, and ten of them may already outlast the wait.
+    for (const uint32_t start = SDL_GetTicks(); SDL_GetTicks() - start < 500;)
         frame();
     EXPECT_EQ(tutorial->getPhase(), TutorialScreen::Waiting) << "a key does not cut the wait";
     EXPECT_EQ(queued(), 1) << "the key waits in the queue";
