@@ -29,6 +29,7 @@ public:
     virtual void stop();
     virtual std::string getClassName() const { return "Sound"; }
 
+    const std::string& getPath() const { return path; }
     float getVolume() const { return volume; }
     float getPan() const { return pan; }
     // Ignored outside 0..1. Resumes a paused sound.

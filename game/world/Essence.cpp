@@ -151,11 +151,22 @@ PitchedSound* Essence::pickSound()
 {
     if (!pool)
         return nullptr;
-    PitchedSound* s = pool->next();
+    PitchedSound* pooled = pool->next();
+    if (!pooled)
+        return nullptr;
+    PitchedSound* s = ownInstanceOf(*pooled);
     const float range = shared().pitchRange;
-    if (s && range > 1)
+    if (range > 1)
         s->setPitchFactor(SoundPool::pitchFactor(std::rand(), range));
     return s;
+}
+
+PitchedSound* Essence::ownInstanceOf(const PitchedSound& pooled)
+{
+    std::unique_ptr<PitchedSound>& mine = ownSounds[&pooled];
+    if (!mine)
+        mine = std::make_unique<PitchedSound>(pooled.getPath(), false);
+    return mine.get();
 }
 
 float Essence::distanceToListener() const

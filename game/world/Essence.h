@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,7 @@ private:
     void updateSound(float distance);
     void silence();
     float distanceToListener() const;
+    PitchedSound* ownInstanceOf(const PitchedSound& pooled);
 
     int type = 0;
     int state = Floating;
@@ -71,6 +73,11 @@ private:
     std::unique_ptr<Graphic> ownGraphic;
     std::unique_ptr<Shape> ownShape;
     SoundPool* pool = nullptr;
+    // Essences drawing the same sound of a pool would share it, and the last one to set its
+    // volume would set it for all: a far essence would silence a near one while the sea stays
+    // ducked under the near one. Each essence plays its own instance of every pool sound it
+    // draws (the decoded frames are shared all the same).
+    std::map<const PitchedSound*, std::unique_ptr<PitchedSound>> ownSounds;
     PitchedSound* currentSound = nullptr;
     PitchedSound* nextSound = nullptr;
     float phase = 0;

@@ -12,6 +12,9 @@ namespace {
 
 const float gravity = 9.8f;
 const float splashVolume = 0.4f;
+// How far above the surface an object must be to count as out of the water for its splashes.
+// Things at rest bob a pixel or two out; anything that jumps or is thrown clears this at once.
+const float splashBand = 6;
 
 struct View {
     float left;
@@ -97,7 +100,6 @@ void FloatMovement::apply(Position& position)
     }
     position.translate(0, verticalSpeed);
     splash(position);
-    previousDepth = depth;
 }
 
 void FloatMovement::keepInLevel(Position& position) const
@@ -130,19 +132,18 @@ void FloatMovement::drift(const Sea& sea, const Position& position)
     }
 }
 
+// Into the water or out of it, once per change of side; the first frame only finds the side.
 void FloatMovement::splash(const Position& position)
 {
+    const Side now = depth > 0 ? Side::Water : depth < -splashBand ? Side::Air : side;
+    const bool heard = side != Side::Unknown && now != side;
+    side = now;
+    if (!heard)
+        return;
+    PitchedSound* sound = now == Side::Water ? splashIn.get() : splashOut.get();
     const View view = currentView();
-    const float pan = 2 * (position.x - view.left) / view.width - 1;
-    PitchedSound* sound = nullptr;
-    if (previousDepth < 0 && depth > 0)
-        sound = splashIn.get();
-    else if (previousDepth > 0 && depth < 0)
-        sound = splashOut.get();
-    if (sound) {
-        sound->setPan(pan);
-        sound->play();
-    }
+    sound->setPan(2 * (position.x - view.left) / view.width - 1);
+    sound->play();
 }
 
 void FloatMovement::applyRotation(Rotation& rotation, Position& position)

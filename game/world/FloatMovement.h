@@ -65,9 +65,14 @@ private:
     float maxDepth;
     float maxAngle;
     float width;
+    // Which side of the surface the splashes last heard the object on. It changes sides only
+    // once it is in the water, or clear of it by more than a small band: an object resting
+    // at the surface crosses it every frame by a pixel or two, which is no splash.
+    enum class Side { Unknown, Water, Air };
+
     float verticalSpeed = 0;
     float depth = 0;
-    float previousDepth = 0;
+    Side side = Side::Unknown;
     Rotation tilt;
     std::unique_ptr<PitchedSound> splashIn;
     std::unique_ptr<PitchedSound> splashOut;

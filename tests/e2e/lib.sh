@@ -142,10 +142,11 @@ level_tree() {
 }
 
 # open_first_level DIR BINARY VOICE LOGFILE SHOT: starts the game in DIR with VOICE as the
-# microphone, picks "Continuer une partie", the first player and the first level, and waits
+# microphone (and the silent null device unless E2E_AUDIO says otherwise), picks "Continuer une partie", the first player and the first level, and waits
 # for the play screen (the combo tray and the score plaque drawn), kept as SHOT.png.
 open_first_level() {
-  (cd "$1" && TIDES_AUDIO=null TIDES_MIC_WAV="$3" exec "$2") >"$4" 2>&1 &
+  # E2E_AUDIO set (even empty) chooses the audio device: empty is the sound card.
+  (cd "$1" && TIDES_AUDIO=${E2E_AUDIO-null} TIDES_MIC_WAV="$3" exec "$2") >"$4" 2>&1 &
   GAME_PID=$!
   E2E_PIDS+=("$GAME_PID")
   wait_for_line "$4" "*  The Singing Tides  *" 30
@@ -237,6 +238,19 @@ start_game_in() {
   (cd "$1" && exec "$2") >"$3" 2>&1 &
   GAME_PID=$!
   E2E_PIDS+=("$GAME_PID")
+}
+
+# stop_game: ends the game of GAME_PID and waits for it; the X server and
+# the sound server stay for the next run.
+stop_game() {
+  kill "$GAME_PID" 2>/dev/null || true
+  local _
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$GAME_PID" 2>/dev/null || true
+  wait "$GAME_PID" 2>/dev/null || true
 }
 
 # wait_for_exit PID SECONDS: waits for a program started by this shell to stop by itself and
@@ -443,6 +457,20 @@ start_pulse() {
   sox -q -n -r 48000 -c 1 -b 16 "$work/hush.wav" trim 0 3600
   paplay --device=voice --latency-msec=20 "$work/hush.wav" 2>>"$ARTIFACTS/paplay.log" &
   E2E_PIDS+=("$!")
+}
+
+# record_speakers FILE SECONDS [SINK]: what the game played into the speakers (or SINK) over
+# SECONDS, as a 48 kHz stereo float WAV.
+record_speakers() {
+  timeout "$2" parec --device="${3:-speakers}.monitor" --format=float32le --rate=48000 --channels=2 \
+    --latency-msec=50 >"$1.raw" 2>>"$ARTIFACTS/parec.log" || true
+  sox -q -t f32 -r 48000 -c 2 "$1.raw" "$1"
+  rm -f "$1.raw"
+}
+
+# sound_level FILE WHAT: the level of both sides together in dBFS, WHAT being "RMS" or "Pk".
+sound_level() {
+  sox "$1" -n stats 2>&1 | awk -v what="$2" '$1 == what && $2 == "lev" { print $4 }'
 }
 
 # sing FILE: plays FILE into the microphone and returns at once; SING_PID is the player.

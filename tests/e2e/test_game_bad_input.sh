@@ -45,18 +45,6 @@ bad_tree() {
     >"$dir/res/dat/userData.tid"
 }
 
-# stop_game: the game of this round ends (it has no quit key during play).
-stop_game() {
-  kill "$GAME_PID" 2>/dev/null || true
-  local _
-  for _ in $(seq 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$GAME_PID" 2>/dev/null || true
-  wait "$GAME_PID" 2>/dev/null || true
-}
-
 no_fault() { # LOG WHAT
   ! LC_ALL=C grep -qE 'AddressSanitizer|runtime error|Segmentation|Aborted' "$1" || fail "$2: see $1"
 }

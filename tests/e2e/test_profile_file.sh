@@ -25,17 +25,6 @@ run_menu() {
   LOG=$log
 }
 
-# stop_game: ends the running game only; the X server stays for the next run.
-stop_game() {
-  kill "$GAME_PID" 2>/dev/null || true
-  for _ in $(seq 30); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$GAME_PID" 2>/dev/null || true
-  wait "$GAME_PID" 2>/dev/null || true
-}
-
 run_menu missing
 wait_for_line "$LOG" "Created an empty player file ./res/dat/userData.tid." 30
 [ -f "$players" ] || fail "no player file was made"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Puppets.h"
+#include "sound/Loudness.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ void soundLevels(const std::string& folder) {
     for (auto& e : std::filesystem::recursive_directory_iterator(folder))
         if (e.path().extension() == ".wav") files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
-    std::printf("%-44s %8s %8s %8s %9s\n", "sound", "seconds", "peak dB", "RMS dB", "wrap jump");
+    // "loud dB" is what the generator masters each kind of sound to (tools/sound/Synth.h).
+    std::printf("%-44s %8s %8s %8s %8s %9s\n", "sound", "seconds", "peak dB", "RMS dB", "loud dB", "wrap jump");
     for (const std::string& f : files) {
         SF_INFO info{};
         SNDFILE* sf = sf_open(f.c_str(), SFM_READ, &info);
@@ -125,8 +127,9 @@ void soundLevels(const std::string& folder) {
         double rms = std::sqrt(sum / std::max<size_t>(1, x.size()));
         // The step from the last sample back to the first: what a loop plays at its seam.
         double wrap = x.empty() ? 0 : std::fabs(x.front() - x[x.size() - info.channels]);
-        std::printf("%-44s %8.2f %8.1f %8.1f %9.4f\n", f.c_str(), double(info.frames) / info.samplerate,
-                    20 * std::log10(std::max(peak, 1e-9)), 20 * std::log10(std::max(rms, 1e-9)), wrap);
+        const double loud = snd::loudestDb(x.data(), static_cast<size_t>(info.frames), info.channels, info.samplerate);
+        std::printf("%-44s %8.2f %8.1f %8.1f %8.1f %9.4f\n", f.c_str(), double(info.frames) / info.samplerate,
+                    20 * std::log10(std::max(peak, 1e-9)), 20 * std::log10(std::max(rms, 1e-9)), loud, wrap);
     }
 }
 

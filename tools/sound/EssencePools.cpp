@@ -18,9 +18,8 @@ void pool(const std::string& root, const std::string& element, int poolIndex, co
         Samples x = element == "earth" ? marimba(f, noteSeconds)
                     : element == "water" ? bell(f, noteSeconds)
                                          : flute(f, noteSeconds, 300 + notes[i]);
-        // Peaks chosen so the three timbres sound equally loud (about -18 dB RMS each).
-        normalize(x, element == "air" ? -14 : element == "earth" ? -6 : -8);
-        write(root + "/essences/" + element + "_" + std::to_string(poolIndex) + "_" + std::to_string(i + 1) + ".wav", x);
+        write(root + "/essences/" + element + "_" + std::to_string(poolIndex) + "_" + std::to_string(i + 1) + ".wav", x,
+              Kind::Nearby);
     }
 }
 

@@ -33,8 +33,7 @@ void makeGodVoice(const std::string& root) {
         mix(x, voice(s, 90 + k), frames(t + 0.015), 0.6f);
         t += length + (k % 4 == 3 ? 0.22 : 0.05);
     }
-    normalize(x, -3);
-    write(root + "/god_speak.wav", x);
+    write(root + "/god_speak.wav", x, Kind::Backdrop);
 }
 
 }  // namespace snd

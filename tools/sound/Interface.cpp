@@ -19,7 +19,6 @@ Samples woosh() {
         band.tune(400 + 2600 * std::sin(M_PI * s) * std::sin(M_PI * s), 1.2);
         x[i] = static_cast<float>(band.process(noise.next()) * hump(t, seconds) * hump(t, seconds));
     }
-    normalize(x, -4);
     return x;
 }
 
@@ -45,7 +44,6 @@ Samples tick() {
                                   decay(t, 0.018) * std::min(1.0, t / 0.0008));
     }
     fadeEnds(x, 0.0005, 0.02);
-    normalize(x, -6);
     return x;
 }
 
@@ -53,13 +51,6 @@ Samples last() {
     // The final second: a bright bell chord (C, E, G) that rings for a while.
     Samples x(frames(1.6));
     for (int note : {72, 76, 79, 84}) mix(x, bell(noteFrequency(note), 1.6), 0, 0.3f);
-    normalize(x, -5);
-    return x;
-}
-
-Samples chime(int note, double seconds, double peakDb) {
-    Samples x = marimba(noteFrequency(note), seconds);
-    normalize(x, peakDb);
     return x;
 }
 
@@ -67,21 +58,18 @@ Samples choose() {
     Samples x(frames(0.4));
     mix(x, pop(420, 1400, 0.16), 0);
     mix(x, bell(noteFrequency(84), 0.35), frames(0.04), 0.35f);
-    normalize(x, -4);
     return x;
 }
 
 }  // namespace
 
 void makeInterface(const std::string& root) {
-    write(root + "/woosh.wav", woosh());
-    Samples p = pop(300, 1100, 0.18);
-    normalize(p, -4);
-    write(root + "/pop.wav", p);
-    write(root + "/count.wav", tick());
-    write(root + "/last.wav", last());
-    write(root + "/menu/menu_move.wav", chime(79, 0.25, -5));
-    write(root + "/menu/menu_pop.wav", choose());
+    write(root + "/woosh.wav", woosh(), Kind::Effect);
+    write(root + "/pop.wav", pop(300, 1100, 0.18), Kind::Cue);
+    write(root + "/count.wav", tick(), Kind::Cue);
+    write(root + "/last.wav", last(), Kind::Cue);
+    write(root + "/menu/menu_move.wav", marimba(noteFrequency(79), 0.25), Kind::Effect);
+    write(root + "/menu/menu_pop.wav", choose(), Kind::Effect);
 }
 
 }  // namespace snd

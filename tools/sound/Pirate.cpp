@@ -44,7 +44,6 @@ Samples boatLoop() {
     mix(x, creak(0.7, 35, 70, 520, 1), frames(0.2), 0.9, true);
     mix(x, creak(0.5, 60, 40, 760, 2), frames(1.6), 0.7, true);
     mix(x, creak(0.8, 30, 55, 430, 3), frames(3.5), 0.8, true);
-    normalize(x, -6);
     return x;
 }
 
@@ -65,20 +64,20 @@ Samples shout(const std::vector<Syllable>& syllables, std::initializer_list<doub
         ++k;
     }
     fadeEnds(x, 0.003, 0.06);
-    normalize(x, -3);
     return x;
 }
 
 }  // namespace
 
 void makePirates(const std::string& root) {
-    write(root + "/pirate/boat.wav", boatLoop());
+    write(root + "/pirate/boat.wav", boatLoop(), Kind::Nearby);
     // "Arrr!" from three throats.
-    write(root + "/pirate/crew.wav", shout({{vowels::a, 150, 120, 0.75, 26}}, {1.0, 0.82, 1.19}, 50));
+    write(root + "/pirate/crew.wav", shout({{vowels::a, 150, 120, 0.75, 26}}, {1.0, 0.82, 1.19}, 50), Kind::Nearby);
     // "Ho hisse !": two rising calls.
     write(root + "/pirate/crew2.wav",
           shout({{vowels::o, 130, 170, 0.28}, {vowels::i, 170, 210, 0.22}, {vowels::e, 200, 150, 0.32}},
-                {1.0, 0.9, 1.12}, 60));
+                {1.0, 0.9, 1.12}, 60),
+          Kind::Nearby);
 }
 
 }  // namespace snd

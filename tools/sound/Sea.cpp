@@ -34,9 +34,7 @@ Samples seaLoop() {
         x[i] = static_cast<float>(0.9 * swell * rumble.process(rumbleNoise.next()) +
                                   0.5 * breaking * breaking * wash.process(washNoise.next()));
     }
-    Samples y = loop(x, frames(seconds));
-    normalize(y, -4);
-    return y;
+    return loop(x, frames(seconds));
 }
 
 Samples splashIn() {
@@ -55,7 +53,6 @@ Samples splashIn() {
     const double at[] = {0.09, 0.15, 0.22, 0.3, 0.41};
     for (int k = 0; k < 5; ++k) mix(x, bubble(450 + 90 * k, 950 + 120 * k, 0.05, 0.22), frames(at[k]));
     fadeEnds(x, 0.002, 0.05);
-    normalize(x, -3);
     return x;
 }
 
@@ -70,16 +67,15 @@ Samples splashOut() {
     const double at[] = {0.16, 0.24, 0.33, 0.45};
     for (int k = 0; k < 4; ++k) mix(x, bubble(1300 + 200 * k, 2100 + 150 * k, 0.035, 0.3), frames(at[k]));
     fadeEnds(x, 0.002, 0.05);
-    normalize(x, -4);
     return x;
 }
 
 }  // namespace
 
 void makeSea(const std::string& root) {
-    write(root + "/sea/sea.wav", seaLoop());
-    write(root + "/sea/plouf1.wav", splashIn());
-    write(root + "/sea/plouf2.wav", splashOut());
+    write(root + "/sea/sea.wav", seaLoop(), Kind::Backdrop);
+    write(root + "/sea/plouf1.wav", splashIn(), Kind::Effect);
+    write(root + "/sea/plouf2.wav", splashOut(), Kind::Effect);
 }
 
 }  // namespace snd

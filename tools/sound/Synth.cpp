@@ -1,5 +1,7 @@
 #include "sound/Synth.h"
 
+#include "sound/Loudness.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -50,11 +52,30 @@ void fadeEnds(Samples& x, double inSeconds, double outSeconds) {
     for (int i = 0; i < out; ++i) x[x.size() - 1 - i] *= 0.5f - 0.5f * std::cos(M_PI * i / out);
 }
 
-void normalize(Samples& x, double peakDb) {
+double targetDb(Kind kind) {
+    switch (kind) {
+    // At the speakers, after the audio layer's output gain of +18 dB:
+    case Kind::Backdrop: return -13;  // at the game's 0.08 to 0.1: -17 to -15 dB (the sea -21 dB RMS)
+    case Kind::Nearby: return -15;    // at 0.08, where the sea has ducked under them, about as loud as it
+    case Kind::Effect: return -27;    // at 0.3 to 0.4: -20 to -17 dB
+    case Kind::Cue: return -35;       // at full volume: -17 dB
+    }
+    return -35;
+}
+
+void master(Samples& x, Kind kind, const std::string& name) {
+    const double loudness = loudestDb(x.data(), x.size(), 1, rate);
     float peak = 0;
     for (float v : x) peak = std::max(peak, std::fabs(v));
     if (peak <= 0) return;
-    const float g = static_cast<float>(std::pow(10.0, peakDb / 20) / peak);
+    double gainDb = targetDb(kind) - loudness;
+    const double peakDb = 20 * std::log10(peak) + gainDb;
+    if (peakDb > peakCeilingDb) {
+        std::printf("soundgen: %s peaks too high for its target; kept %.1f dB quieter\n", name.c_str(),
+                    peakDb - peakCeilingDb);
+        gainDb -= peakDb - peakCeilingDb;
+    }
+    const float g = static_cast<float>(std::pow(10.0, gainDb / 20));
     for (float& v : x) v *= g;
 }
 
@@ -68,7 +89,21 @@ Samples loop(const Samples& x, int length) {
     return y;
 }
 
+void normalize(Samples& x, double peakDb) {
+    float peak = 0;
+    for (float v : x) peak = std::max(peak, std::fabs(v));
+    if (peak <= 0) return;
+    const float g = static_cast<float>(std::pow(10.0, peakDb / 20) / peak);
+    for (float& v : x) v *= g;
+}
+
 void write(const std::string& path, const Samples& x) {
+    std::printf("soundgen: %s is written without a kind: mastered as a backdrop\n", path.c_str());
+    write(path, x, Kind::Backdrop);
+}
+
+void write(const std::string& path, Samples x, Kind kind) {
+    master(x, kind, path);
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = 1;

@@ -40,13 +40,31 @@ private:
 void mix(Samples& dst, const Samples& src, int offset, float gain = 1, bool wrap = false);
 // Short fades at both ends so a one-shot sound starts and stops without a click.
 void fadeEnds(Samples& x, double inSeconds, double outSeconds);
-// Scales to the given peak in dBFS (always below full scale).
+// What a sound is to the game, which decides how loud its file is made. The game plays each
+// kind at its own volume; the targets put every kind at its place in the mix that reaches
+// the speakers (the audio layer's output gain included), whichever file it is.
+enum class Kind {
+    Backdrop,  // a screen's bed, played quietly under everything: the sea, the god's babble
+    Nearby,    // things in the world, played louder the nearer they are: songs, the pirates
+    Effect,    // one-shots the game plays at about a third of full volume: splashes, the menu
+    Cue,       // one-shots played at full volume: the combo's pop, the timer, level scripts
+};
+// The loudness (of the loudest 400 ms, dBFS) a file of that kind is mastered to.
+double targetDb(Kind kind);
+// The highest peak any file may have, in dBFS.
+constexpr double peakCeilingDb = -1;
+// Scales to the kind's target loudness; a sound whose peaks would then pass the ceiling is
+// kept at the ceiling instead, and said so.
+void master(Samples& x, Kind kind, const std::string& name);
+// Masters to the kind's target, then writes mono 16-bit PCM at the game's rate.
+void write(const std::string& path, Samples x, Kind kind);
+// For a family written before the kinds: mastered as a backdrop, and said so at each build.
+void write(const std::string& path, const Samples& x);
+// Scales to the given peak in dBFS (the kinds' mastering decides the file's level after it).
 void normalize(Samples& x, double peakDb);
 // Turns length + overlap samples into a loop of `length` frames: the overlap is
 // cross-faded (equal power) into the start, so the last sample leads into the first.
 Samples loop(const Samples& x, int length);
-// Writes mono 16-bit PCM at the game's rate.
-void write(const std::string& path, const Samples& x);
 
 // Exponential decay from 1 with the given time constant.
 double decay(double t, double timeConstant);

@@ -157,6 +157,16 @@ void Mixer::mix(float* stereo, std::size_t frames)
     for (Voice& voice : voices)
         if (voice.playing && !voice.paused)
             mixVoice(voice, stereo, frames);
+    if (outputGain != 1)
+        for (std::size_t i = 0; i < 2 * frames; ++i)
+            stereo[i] *= outputGain;
+    limiter.process(stereo, frames);
+}
+
+void Mixer::setOutputGain(float gain)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    outputGain = gain;
 }
 
 void Mixer::mixVoice(Voice& voice, float* stereo, std::size_t frames)

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/sound/audio/Limiter.h"
+
 namespace audio {
 
 class Sound;
@@ -48,7 +50,10 @@ public:
         return voice != nullptr;
     }
 
+    // The sum of every playing voice times the output gain, through the limiter: never above
+    // its ceiling.
     void mix(float* stereo, std::size_t frames);
+    void setOutputGain(float gain);
 
     // Whether a voice plays `sound` or a recording goes into it: it may not be freed yet.
     bool isInUse(const Sound* sound);
@@ -64,6 +69,8 @@ private:
 
     std::mutex lock;
     std::vector<Voice> voices;
+    float outputGain = 1;
+    Limiter limiter{sampleRate};
     uint64_t started = 0;
     Sound* recordTarget = nullptr;
     std::size_t recordCursor = 0;

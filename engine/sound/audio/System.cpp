@@ -1,6 +1,7 @@
 #include "engine/sound/audio/System.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,8 @@ Result System::init(int maxChannels, unsigned, void*)
         Console::print("Audio: using the silent null device; the game runs without sound.");
     }
     micGainDb = VoiceConditioner::gainFrom(std::getenv("TIDES_MIC_GAIN"));
+    if (!manual)
+        mixer.setOutputGain(std::pow(10.0f, outputGainDb / 20));
     const char* wav = std::getenv("TIDES_MIC_WAV");
     if (wav && *wav)
         capture = openWavCapture(mixer, wav, !manual, micGainDb);

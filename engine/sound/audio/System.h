@@ -23,12 +23,18 @@ class FourierAnalyser;
 // null device; "null" forces the null device (the wall clock paces it); "manual" mixes only
 // when advance() is called, for tests that need exact frame counts. With "null" and "manual"
 // nothing is recorded from a sound card.
+// The speakers get the mix 18 dB up: the game plays most of its sounds well below full volume
+// (its sea at 0.08), and the generated sounds are mastered for this gain; the mix's limiter
+// keeps the sum from clipping. The manual clock mixes at unity, so tests read the voices' own
+// levels.
 // TIDES_MIC_WAV names a WAV file that the microphone hears instead of the default input,
 // from the first recordStart on, once, in real time (or by advance() under "manual").
 // TIDES_MIC names the input device (the default input when unset or when nothing matches);
 // TIDES_MIC_GAIN is the microphone's input gain in dB (-40 to 40, 0 when unset).
 class System {
 public:
+    static constexpr float outputGainDb = 18;
+
     static Result create(System** system);
     ~System();
 

@@ -123,6 +123,7 @@ TEST_F(SoundTest, SoftwareSoundsLoopHardwareSoundsDoNot)
     PitchedSound looping(tonePath(), true);
     FileSound hardware(tonePath());
     hardware.load(false, true);
+    hardware.setVolume(0.5f); // together below the mix's ceiling, so that nothing is limited
     looping.play();
     hardware.play();
     mix(48000 + 4800);
@@ -139,13 +140,14 @@ TEST_F(SoundTest, SoftwareSoundsLoopHardwareSoundsDoNot)
 TEST_F(SoundTest, EachPlayTakesANewChannelAndTheOldOnePlaysOn)
 {
     PitchedSound s(tonePath(), false);
+    s.setVolume(0.8f); // two of them stay below the mix's ceiling
     s.play();
     s.play();
-    EXPECT_NEAR(peak(mix(480), 0), 1.0f, 2e-3) << "two voices of the same tone add up";
+    EXPECT_NEAR(peak(mix(480), 0), 0.8f, 2e-3) << "two voices of the same tone add up";
     s.stop();
-    EXPECT_NEAR(peak(mix(480), 0), 0.5f, 1e-3) << "stop reaches only the newest voice";
+    EXPECT_NEAR(peak(mix(480), 0), 0.4f, 1e-3) << "stop reaches only the newest voice";
     s.setVolume(0);
-    EXPECT_NEAR(peak(mix(480), 0), 0.5f, 1e-3);
+    EXPECT_NEAR(peak(mix(480), 0), 0.4f, 1e-3);
     mix(48000);
 }
 

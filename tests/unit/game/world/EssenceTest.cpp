@@ -293,3 +293,22 @@ TEST_F(EssenceTest, PitchFactorsStayAtOneWithoutARange)
             EXPECT_FLOAT_EQ(e.pickSound()->getPitchFactor(), 1) << range;
     }
 }
+
+// Two essences singing the same sound of a pool (the air pool has one) are heard each at its
+// own distance: the far one, updated last, does not turn the near one down.
+TEST_F(EssenceTest, EssencesSingingTheSameSoundKeepTheirOwnVolumes)
+{
+    auto near = essenceAt(Essence::Air, 0, 0);
+    auto far = essenceAt(Essence::Air, 0, 700);
+    near->update(1000);
+    far->update(1000);
+    std::vector<float> out(2 * 4800);
+    system->advance(4800, out.data());
+    float loudest = 0;
+    for (float v : out)
+        loudest = std::max(loudest, std::fabs(v));
+    // The near one at volume 1 (the tone's 0.2), the far one at 0.0024 of it.
+    EXPECT_NEAR(loudest, 0.2f, 0.01f);
+    EXPECT_NE(near->getCurrentSound(), far->getCurrentSound());
+    EXPECT_EQ(near->getCurrentSound()->getPath(), far->getCurrentSound()->getPath());
+}

@@ -179,38 +179,72 @@ TEST_F(FloatMovementTest, SplashesWhenDroppingInAndJumpingOut)
     m->apply(deep);
     EXPECT_EQ(heard(), None) << "the first apply never splashes";
 
-    // A drop from above: the first splash comes at the frame the depth turns positive, then
-    // it bobs out and in; every turn of the depth's sign gives the matching sound once.
-    auto falling = movement();
-    Position p(500, 400);
-    float previous = 0;
-    int ins = 0;
-    int outs = 0;
-    int firstIn = -1;
-    for (int frame = 0; frame < 90; ++frame) {
-        const float depth = seaLevel - p.y;
-        falling->apply(p);
-        const Splash expected = previous < 0 && depth > 0 ? In : previous > 0 && depth < 0 ? Out : None;
-        EXPECT_EQ(heard(), expected) << "frame " << frame << " depth " << depth;
-        if (expected == In && ins++ == 0)
-            firstIn = frame;
-        outs += expected == Out;
-        previous = depth;
+    // Each case starts a fresh object and lists the frames of its splashes: a drop from 100
+    // above goes in once, at the frame its depth turns positive; one thrown up from 130 deep
+    // jumps out, lands, rebounds once from its landing and lands again. The small bobs at the
+    // surface afterwards are silent.
+    struct Event { int frame; Splash splash; };
+    struct Case { float depth; std::vector<Event> events; };
+    const Case cases[] = {
+        {-100, {{8, In}}},
+        {130, {{4, Out}, {33, In}, {34, Out}, {39, In}}},
+    };
+    for (const Case& c : cases) {
+        auto object = movement();
+        Position p(500, seaLevel - c.depth);
+        std::vector<Event> events;
+        for (int frame = 0; frame < 150; ++frame) {
+            object->apply(p);
+            const Splash splash = heard();
+            if (splash != None)
+                events.push_back({frame, splash});
+        }
+        ASSERT_EQ(events.size(), c.events.size()) << "from depth " << c.depth;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].frame, c.events[i].frame) << "from depth " << c.depth << ", splash " << i;
+            EXPECT_EQ(events[i].splash, c.events[i].splash) << "from depth " << c.depth << ", splash " << i;
+        }
     }
-    EXPECT_GE(ins, 2);
-    EXPECT_GE(outs, 1) << "it bobs out at least once";
-    EXPECT_EQ(firstIn, 8) << "nine frames of fall from 100 above";
+}
+
+TEST_F(FloatMovementTest, RestingAtTheSurfaceDoesNotSplash)
+{
+    // Objects with no float depth cross the surface by a pixel or two nearly every frame as
+    // they bob on a swell; heard every frame, that was a storm of splashes.
+    struct Case { float weight; float swell; };
+    for (const Case c : {Case{0.3f, 0}, Case{0.5f, 8}, Case{0.5f, 14}, Case{1, 8}}) {
+        sea->setSwellAmplitude(c.swell);
+        auto m = movement();
+        m->setWeight(c.weight);
+        sea->update(0);
+        Position p(500, sea->getHeightAt(Position(500, 0)) - 1);
+        int splashes = 0;
+        int crossings = 0;
+        float previous = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            sea->update(0);
+            const float depth = sea->getHeightAt(p) - p.y;
+            m->apply(p);
+            splashes += heard() != None;
+            crossings += (previous < 0 && depth > 0) || (previous > 0 && depth < 0);
+            previous = depth;
+        }
+        EXPECT_GT(crossings, 100) << "weight " << c.weight << " swell " << c.swell << ": it does cross";
+        EXPECT_EQ(splashes, 0) << "weight " << c.weight << " swell " << c.swell;
+    }
 }
 
 TEST_F(FloatMovementTest, SplashIsPannedWhereItHappens)
 {
     sea->update(0);
     auto m = movement();
-    Position p(768, seaLevel + 1);
-    m->apply(p);
-    EXPECT_EQ(heard(), None);
-    m->apply(p);
-    EXPECT_EQ(heard(0.5f), In) << "three quarters across the view: pan 0.5";
+    Position p(768, seaLevel + 20);
+    Splash splash = None;
+    for (int frame = 0; frame < 10 && splash == None; ++frame) {
+        m->apply(p);
+        splash = heard(0.5f);
+    }
+    EXPECT_EQ(splash, In) << "three quarters across the view: pan 0.5";
 }
 
 TEST_F(FloatMovementTest, TiltsWithTheSlopeUpToMaxAngle)
