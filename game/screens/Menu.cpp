@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/sound/PitchedSound.h"
@@ -11,6 +12,9 @@ namespace {
 
 const Color normalInk(0.105f, 0.274f, 0.482f, 1);
 const Color selectedInk(0.627f, 0.75f, 0.86f, 1);
+// Right of the longest level name, inside the parchment; level with the middle of the text.
+constexpr float markDx = 415;
+constexpr float markDy = 40;
 
 std::unique_ptr<Sound> menuSound(const char* path)
 {
@@ -77,6 +81,16 @@ void MenuItem::update(uint32_t ticks)
     TidalGameObject::update(ticks);
 }
 
+Menu::Mark::Mark(bool up) : graphic({}, GraphicProperties(), nullptr)
+{
+    const float tip = up ? 9 : -9;
+    arrow.setPolygon(Polygon({{-10, -tip}, {10, -tip}, {0, tip}, {0, tip}}));
+    arrow.setFillColor(selectedInk);
+    arrow.setLineColor(normalInk);
+    graphic.addPicture(&arrow);
+    object.setGraphic(&graphic);
+}
+
 Menu::Menu(float spacing, float cursorDx, float cursorDy)
     : lineSpacing(spacing), cursorOffset{cursorDx, cursorDy},
       moveSound(menuSound("./res/snd/menu/menu_move.wav")), popSound(menuSound("./res/snd/menu/menu_pop.wav"))
@@ -97,6 +111,53 @@ void Menu::clear()
 {
     items.clear();
     current = items.end();
+    firstShown = 0;
+}
+
+void Menu::setWindow(int rows, int tail)
+{
+    windowRows = rows;
+    tailLines = tail;
+}
+
+// How many lines scroll through the window; the tail always shows.
+int Menu::windowed() const
+{
+    return std::max(0, static_cast<int>(items.size()) - tailLines);
+}
+
+bool Menu::showsMoreBelow() const
+{
+    return windowRows > 0 && firstShown + windowRows < windowed();
+}
+
+void Menu::followCurrent()
+{
+    const int i = getCurrentIndex();
+    if (windowRows <= 0 || i < 0 || i >= windowed())
+        return;
+    if (i < firstShown)
+        firstShown = i;
+    else if (i >= firstShown + windowRows)
+        firstShown = i - windowRows + 1;
+}
+
+std::vector<MenuItem*> Menu::getShownItems()
+{
+    followCurrent();
+    std::vector<MenuItem*> shown;
+    int i = 0;
+    for (auto it = items.begin(); it != items.end(); ++it, ++i)
+        if (windowRows <= 0 || i >= windowed() || (i >= firstShown && i < firstShown + windowRows))
+            shown.push_back(&*it);
+    return shown;
+}
+
+void Menu::drawMark(Mark& mark, const MenuItem& line, uint32_t ticks)
+{
+    const Position* at = line.getPosition();
+    mark.object.setPosition(Position(at->x + markDx, at->y + markDy));
+    mark.object.update(ticks);
 }
 
 int Menu::getCurrentIndex() const
@@ -159,12 +220,17 @@ void Menu::update(uint32_t ticks)
 {
     TidalGameObject::update(ticks);
     const Position origin = getPosition() ? *getPosition() : Position();
-    int i = 0;
-    for (auto it = items.begin(); it != items.end(); ++it, ++i) {
+    for (auto it = items.begin(); it != items.end(); ++it)
         it->setSelected(it == current);
-        it->setPosition(Position(origin.x, origin.y - i * lineSpacing));
-        it->update(ticks);
+    const std::vector<MenuItem*> shown = getShownItems();
+    for (size_t row = 0; row < shown.size(); ++row) {
+        shown[row]->setPosition(Position(origin.x, origin.y - row * lineSpacing));
+        shown[row]->update(ticks);
     }
+    if (showsMoreAbove())
+        drawMark(moreAbove, *shown.front(), ticks);
+    if (showsMoreBelow())
+        drawMark(moreBelow, *shown[windowRows - 1], ticks);
     if (cursor && current != items.end()) {
         const Position* line = current->getPosition();
         cursor->setPosition(Position(line->x + cursorOffset[0], line->y + cursorOffset[1]));

@@ -4,9 +4,11 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/TextPicture.h"
+#include "game/world/PolygonPicture.h"
 #include "game/world/TidalGameObject.h"
 
 class Essence;
@@ -51,6 +53,10 @@ public:
 
     void addItem(const MenuItem& item);
     void clear();
+    // At most `rows` of the lines before the last `tail` ones stand on the scroll at a time:
+    // the window follows the chosen line, and marks show that more lines wait above or below.
+    // The last `tail` lines always stand under the window.
+    void setWindow(int rows, int tail);
     void selectNext();
     void selectPrevious();
     void activate();
@@ -60,9 +66,24 @@ public:
     int getCurrentIndex() const;
     Essence* getCursor() const { return cursor.get(); }
     bool isActionPending() const { return activationTime >= 0; }
+    // The lines on the scroll, top to bottom.
+    std::vector<MenuItem*> getShownItems();
+    bool showsMoreAbove() const { return firstShown > 0; }
+    bool showsMoreBelow() const;
 
 private:
+    // A small ink arrow at the scroll's right edge.
+    struct Mark {
+        explicit Mark(bool up);
+        PolygonPicture arrow;
+        Graphic graphic;
+        TidalGameObject object;
+    };
+
     void select(bool forward);
+    int windowed() const;
+    void followCurrent();
+    void drawMark(Mark& mark, const MenuItem& line, uint32_t ticks);
 
     std::list<MenuItem> items;
     std::list<MenuItem>::iterator current;
@@ -73,4 +94,9 @@ private:
     std::unique_ptr<Sound> popSound;
     int64_t activationTime = -1;
     bool needsRender = true;
+    int windowRows = 0;
+    int tailLines = 0;
+    int firstShown = 0;
+    Mark moreAbove{true};
+    Mark moreBelow{false};
 };

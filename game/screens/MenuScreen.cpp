@@ -147,6 +147,10 @@ void MenuScreen::buildScene()
     levelMenu = std::make_unique<Menu>(40, -40, 50);
     for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
         menu->setGraphic(graphicOf({&scroll}, 0.9f));
+    // Six lines of 40 fit between the title and the scroll's bottom roller: any number of
+    // players or levels scroll through the rows above the way back.
+    playerMenu->setWindow(5, 1);
+    levelMenu->setWindow(4, 2);
 
     placeholderPage.setGraphic(graphicOf({}, 0.9f));
     placeholderPage.setPosition(Position(restX, restY));

@@ -46,6 +46,9 @@ const char* const scriptLines[] = {
     farewellLine,
 };
 
+// The name panel's scroll, 512 wide at 0.8, keeps its right roller a little inside the screen.
+constexpr float panelX = 600;
+
 BitmapPicture sheet(const char* path)
 {
     return BitmapPicture(path, GraphicProperties(), nullptr, 0);
@@ -84,7 +87,7 @@ TutorialScreen::TutorialScreen()
     namePanel.setGraphic(new Graphic({}, GraphicProperties(), nullptr));
     for (Picture* p : std::initializer_list<Picture*>{&panelScroll, &nameLabel, &nameText})
         namePanel.getGraphic()->addPicture(p);
-    namePanel.setPosition(Position(630, -200));
+    namePanel.setPosition(Position(panelX, -200));
     textBox.setActive(true, this);
     textBox.hide();
 }

@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/TextPicture.h"
@@ -15,7 +16,9 @@ namespace {
 
 const Position splinePoints[] = {{470, 78}, {520, 98}, {595, 78}, {635, 83}};
 constexpr float growStep = 0.05f;
-constexpr float fullSize = 0.8f;
+// The bubble of the essence cells is 78 pixels across with its ink: at this size it fills one
+// place of the row without touching its neighbours, which the flight parks 30 to 35 apart.
+constexpr float parkedSize = 0.38f;
 constexpr int burstStagger = 100;
 constexpr float exitX = 417;
 constexpr float exitStep = 5;
@@ -242,9 +245,9 @@ void EssenceCombo::updatePlaces()
         Essence* e = *place;
         if (!e || !e->getGraphic() || !e->getPosition())
             continue;
-        if (xScaleOf(*e) < fullSize) {
-            xScaleOf(*e) += growStep;
-            yScaleOf(*e) += growStep;
+        if (xScaleOf(*e) < parkedSize) {
+            xScaleOf(*e) = std::min(xScaleOf(*e) + growStep, parkedSize);
+            yScaleOf(*e) = xScaleOf(*e);
         }
         if (placeX(i) < e->getPosition()->x) {
             e->setMovement(&spline);
@@ -297,19 +300,36 @@ void EssenceCombo::updateTexts()
 {
     ownGraphic->getPictures().clear();
     for (auto it = texts.begin(); it != texts.end();) {
-        TextPicture* text = *it;
-        GraphicProperties& p = text->getProperties();
-        if (p.getAlpha() <= 0) {
-            delete text;
-            it = texts.erase(it);
+        if ((*it)->getProperties().getAlpha() > 0) {
+            if ((*it)->isDirty())
+                (*it)->render();
+            ++it;
             continue;
         }
+        delete *it;
+        it = texts.erase(it);
+    }
+    stackTexts();
+    for (TextPicture* text : texts) {
+        GraphicProperties& p = text->getProperties();
         p.getPosition().translate(0, textRise);
         p.setAlpha(p.getAlpha() - textFade);
         ownGraphic->addPicture(text);
-        if (text->isDirty())
-            text->render();
-        ++it;
+    }
+}
+
+// Combos scored close together (the end of a level scores several in one frame) would print
+// their points over each other: each older text keeps at least a line above the newer one.
+void EssenceCombo::stackTexts()
+{
+    for (auto newer = texts.rbegin(); newer != texts.rend(); ++newer) {
+        auto older = std::next(newer);
+        if (older == texts.rend())
+            break;
+        const float floor = (*newer)->getProperties().getPosition().y + (*newer)->getTextHeight();
+        Position& p = (*older)->getProperties().getPosition();
+        if (p.y < floor)
+            p.y = floor;
     }
 }
 

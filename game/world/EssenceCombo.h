@@ -60,6 +60,7 @@ private:
     void updatePlaces();
     void updateScored(uint32_t ticks);
     void updateTexts();
+    void stackTexts();
     std::vector<int> farEndTypes() const;
 
     std::list<Essence*> slots;

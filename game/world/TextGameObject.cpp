@@ -35,10 +35,12 @@ void remake(BitmapPicture& picture)
     picture.loadTexture();
 }
 
+// A text hangs from its top-left corner; its texture's height changes with its line count.
 void remake(TextPicture& picture)
 {
     picture.unloadTexture();
     picture.render();
+    picture.getProperties().setReference(0, picture.getHeight());
 }
 
 void prepareParchment(BitmapPicture& parchment, float depth)
@@ -86,9 +88,7 @@ TextGameObject::~TextGameObject() = default;
 // Renders a text and hangs it from its top-left corner at (x, y).
 void TextGameObject::layOut(TextPicture& picture, float x, float y)
 {
-    picture.unloadTexture();
-    picture.render();
-    picture.getProperties().setReference(0, picture.getHeight());
+    remake(picture);
     picture.getProperties().setPosition(x, y);
 }
 

@@ -201,7 +201,7 @@ boat_x() {
 }
 
 # combo_glow FILE: pixels of the essences' yellow-green glow over the combo bar's tray (the
-# tray is a redder brown, the sea a greyer blue): about 1200 for each essence parked there.
+# tray is a redder brown, the sea a greyer blue): about 430 for each essence parked there.
 combo_glow() {
   count_pixels "$1" 260x90+400+630 'r>0.55&&g>0.55&&b<0.85*g&&abs(r-g)<0.09'
 }

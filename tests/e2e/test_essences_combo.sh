@@ -47,7 +47,7 @@ filled() {
   glow=$(combo_glow "$1")
   score=$(score_ink "$1")
   echo "bar glow $glow, bar drops $(bar_drops "$1"), score ink $score"
-  [ "$glow" -ge 1500 ] && [ "$(bar_drops "$1")" -ge 100 ] && [ "$score" -ge $((calm_score * 2)) ]
+  [ "$glow" -ge 540 ] && [ "$(bar_drops "$1")" -ge 40 ] && [ "$score" -ge $((calm_score * 2)) ]
 }
 wait_for_screen essences-combo 45 filled
 shot=$ARTIFACTS/essences-combo.png

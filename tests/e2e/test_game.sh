@@ -84,10 +84,11 @@ name_panel_gone() {
   ! colour_near "$(region_colour "$1" 690 645 280 20)" "$parchment" 60
 }
 
-# A level: the sea's band, the orange boat on it, the HUD (the combo tray's wood, the score
-# plaque's slate), the text box's parchment at the top.
+# A level: the sea's band (seen between the timer's plaque and the combo tray), the orange
+# boat on it, the HUD (the combo tray's wood, the score plaque's slate), the text box's
+# parchment at the top.
 level_shown() {
-  colour_near "$(region_colour "$1" 0 700 1024 60)" "41 140 179" 45 &&
+  colour_near "$(region_colour "$1" 200 700 200 60)" "41 140 179" 45 &&
     play_screen_shown "$1" &&
     [ "$(count_pixels "$1" 1024x412+0+268 'abs(r-0.8)<0.1&&abs(g-0.57)<0.1&&abs(b-0.15)<0.1')" -ge 200 ] &&
     colour_near "$(region_colour "$1" 300 30 400 40)" "$parchment" 35

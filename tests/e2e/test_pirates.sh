@@ -55,7 +55,7 @@ E2E_PIDS+=("$capture")
 wait "$capture"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped (see $log)"
 bar=$(screenshot pirates-bar)
-[ "$(combo_glow "$bar")" -ge 1000 ] || fail "the combo bar holds no essence at the end (see $bar)"
+[ "$(combo_glow "$bar")" -ge 360 ] || fail "the combo bar holds no essence at the end (see $bar)"
 
 # Each essence appears at (130, 88) of the deck shots, drawn at its full size; while the ear
 # catches it, it shrinks and is pulled down into the ear (its middle some 45 pixels lower).

@@ -49,4 +49,28 @@ run_menu broken
 wait_for_line "$LOG" "could not be read" 30
 sleep 1
 cmp -s "$players" "$work/broken.tid" || fail "the unreadable player file was changed"
+stop_game
+
+# A player file that is a symbolic link is read through it and stays a link; one that leads to
+# no file is said so, and nothing is made at its end.
+rm -f "$players"
+mkdir -p "$work/shared"
+printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<tides>\n  <userData>\n    <user name="partage" lowest="44" highest="177" loudest="0.500000"/>\n  </userData>\n</tides>\n' \
+  >"$work/shared/userData.tid"
+cp "$work/shared/userData.tid" "$work/shared.before"
+ln -s "$work/shared/userData.tid" "$players"
+run_menu linked
+timeout 30 xdotool search --sync --limit 1 --name Torvex >/dev/null || fail "no game window"
+sleep 2  # the menu reads the player file as it is built
+stop_game
+grep -q "could not\|Created" "$LOG" && fail "the linked player file was not read as it is: $(cat "$LOG")"
+[ -L "$players" ] || fail "the linked player file is no longer a link"
+cmp -s "$work/shared/userData.tid" "$work/shared.before" || fail "the linked player file changed"
+
+rm -f "$players"
+ln -s "$work/shared/gone.tid" "$players"
+run_menu dangling
+wait_for_line "$LOG" "Could not create the player file ./res/dat/userData.tid: it is a symbolic link to no file." 30
+stop_game
+[ -L "$players" ] && [ ! -e "$work/shared/gone.tid" ] || fail "something was made at the dangling link's end"
 echo "profile file test passed"

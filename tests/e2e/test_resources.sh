@@ -75,6 +75,22 @@ done <<<"$singles"
 # The small scroll's reference (256, 128) is its centre.
 [ "$(identify -format '%wx%h' res/img/small_scroll.png)" = "512x256" ] || problem "small_scroll.png is not 512x256"
 
+# The combo tray holds each essence where the bar parks it (screen pixels from the bottom
+# left, far end first; the bar draws them 29 pixels across): open just above the essence's
+# middle, wood a little under its bottom, in a cup of its own.
+tray=res/img/hud/combo_tray.png
+grep -q 'combo_tray.png" x="395" y="20"' res/dat/hud.tid || problem "hud.tid moved the combo tray from (395, 20)"
+tray_h=$(identify -format '%h' "$tray")
+# row_of Y DY: the picture's row (from its top) at Y + DY screen pixels from the bottom.
+row_of() { awk -v y="$1" -v dy="$2" -v h="$tray_h" 'BEGIN { printf "%d", 20 + h - (y + dy) }'; }
+alpha_at() { convert "$tray" -alpha extract -format "%[fx:u.p{$1,$2}]" info:; }
+for seat in 460,78 490,87.5 525,98.2 555,90.6 590,78.6 625,81.4; do
+  sx=${seat%,*} sy=${seat#*,}
+  open=$(alpha_at $((sx - 395)) "$(row_of "$sy" 3)")
+  wood=$(alpha_at $((sx - 395)) "$(row_of "$sy" -19)")
+  [ "$open" = "0" ] && [ "$wood" = "1" ] || problem "$tray has no cup for the essence at ($sx, $sy) (alpha $open above, $wood below)"
+done
+
 # Every picture is 8-bit RGBA (the game uploads 4 bytes a pixel); pictures drawn over others
 # have a transparent corner.
 for f in $(find res/img -name '*.png' | sort); do

@@ -81,10 +81,12 @@ TEST(LevelCheck, NamesWhatTheGameWouldRefuseOrNeverEnd)
 {
     expectExactly(fixtures + "unplayable.tid", {
         {4, true, "the level has no width: the boat is held at its left edge"},
-        {6, true, "\"tests/fixtures/levelcheck\" is a folder, not an image"},
+        {6, true, "\"tests/fixtures/levelcheck\" is a folder"},
         {7, true, "\"/dev/null\" is not a regular file"},
         {8, true, "\"tests/fixtures/levelcheck/tick.wav\" is not an image the game can read"},
         {18, false, "trigger \"end\" would end the level, but nothing fires it"},
+        {20, true, "the sound file \"tests/fixtures/levelcheck\" is a folder"},
+        {23, true, "the sound file \"/dev/null\" is not a regular file"},
     });
 }
 

@@ -43,38 +43,66 @@ void plaque(const std::string& path, int w, int h) {
     c.save(path);
 }
 
+// Where the combo bar's flight leaves each essence, in screen pixels from the bottom-left,
+// far end first; the bar draws them 29 pixels across.
+struct Seat {
+    double x, y;
+};
+constexpr Seat seats[] = {{460, 78}, {490, 87.5}, {525, 98.2}, {555, 90.6}, {590, 78.6}, {625, 81.4}};
+constexpr double cupRadius = 15;
+// The tray's picture stands at (trayX, trayY) in the HUD file and is trayW x trayH.
+constexpr double trayX = 395, trayY = 20, trayW = 280, trayH = 110;
+
+double toX(double screenX) { return screenX - trayX; }
+double toY(double screenY) { return trayY + trayH - screenY; }
+
+// The carved top edge: a cup under each seat, its rim level with the bubble's middle.
+void trayOutline(cairo_t* cr) {
+    const double bottom = toY(22);
+    cairo_move_to(cr, toX(430), toY(70));
+    for (const Seat& s : seats) {
+        cairo_line_to(cr, toX(s.x) - cupRadius, toY(s.y) + 2);
+        cairo_arc_negative(cr, toX(s.x), toY(s.y) + 2, cupRadius, M_PI, 0);
+    }
+    cairo_line_to(cr, toX(655), toY(74));
+    cairo_curve_to(cr, toX(668), toY(60), toX(666), toY(34), toX(652), bottom);
+    cairo_curve_to(cr, toX(580), bottom + 4, toX(500), bottom + 4, toX(424), bottom);
+    cairo_curve_to(cr, toX(412), toY(34), toX(414), toY(60), toX(430), toY(70));
+    cairo_close_path(cr);
+}
+
 void comboTray(const std::string& path) {
-    // Six essences sit on it between x 460 and 625 of the screen, centred near y 80.
-    Canvas c(300, 110);
+    Canvas c(static_cast<int>(trayW), static_cast<int>(trayH));
     cairo_t* cr = c.context();
-    cairo_move_to(cr, 10, 80);
-    cairo_curve_to(cr, 80, 70, 220, 70, 290, 78);
-    cairo_curve_to(cr, 296, 92, 288, 102, 280, 104);
-    cairo_curve_to(cr, 200, 98, 100, 98, 18, 104);
-    cairo_curve_to(cr, 6, 100, 4, 90, 10, 80);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    trayOutline(cr);
     fillInked(cr, Rgb{0.78, 0.66, 0.5}, 3);
+    // Grain along the plank, kept to its lower half.
     for (int i = 0; i < 3; ++i) {
-        cairo_move_to(cr, 30 + i * 20, 86 + i * 5);
-        cairo_curve_to(cr, 100, 80 + i * 5, 200, 80 + i * 5, 270, 86 + i * 5);
+        const double y = toY(52 - i * 8);
+        cairo_move_to(cr, toX(436 + i * 6), y);
+        cairo_curve_to(cr, toX(500), y + 3, toX(580), y - 3, toX(646 - i * 6), y);
     }
     setColor(cr, Rgb{0.55, 0.42, 0.3});
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    for (int i = 0; i < 6; ++i) {
-        double x = 68 + i * 33;
-        ellipsePath(cr, x, 80, 14, 4);
-        setColor(cr, palette::sea.darker(0.2), 0.5);
+    // The shade inside each cup.
+    for (const Seat& s : seats) {
+        cairo_arc_negative(cr, toX(s.x), toY(s.y) + 2, cupRadius - 3, M_PI, 0);
+        cairo_close_path(cr);
+        setColor(cr, Rgb{0.55, 0.42, 0.3}, 0.6);
         cairo_fill(cr);
     }
     // A shell on each end.
-    for (double x : {22.0, 278.0}) {
-        cairo_move_to(cr, x - 12, 82);
-        cairo_curve_to(cr, x - 12, 62, x + 12, 62, x + 12, 82);
+    for (double x : {toX(430), toX(652)}) {
+        const double y = toY(66);
+        cairo_move_to(cr, x - 11, y + 4);
+        cairo_curve_to(cr, x - 11, y - 14, x + 11, y - 14, x + 11, y + 4);
         cairo_close_path(cr);
         fillInked(cr, Rgb{1.0, 0.78, 0.72}, 2);
         for (int k = -1; k <= 1; ++k) {
-            cairo_move_to(cr, x, 81);
-            cairo_line_to(cr, x + k * 7, 68);
+            cairo_move_to(cr, x, y + 3);
+            cairo_line_to(cr, x + k * 6, y - 8);
         }
         setColor(cr, palette::ink, 0.6);
         cairo_set_line_width(cr, 1.3);

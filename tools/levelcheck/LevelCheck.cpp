@@ -103,17 +103,27 @@ bool fileExists(const std::string& path)
 // The game's window is this wide; the view is never narrower.
 const float screenWidth = 1024;
 
-// What keeps the game from drawing an image file, decoded as the game decodes it; empty
-// when it would draw it. Only regular files are opened: a pipe would never answer.
-std::string imageProblem(const std::string& file)
+// Why a path the game would read is not a file it can read, or nothing. A folder or a
+// device is never opened: a pipe would never answer.
+std::string fileProblem(const std::string& file)
 {
     struct stat info;
     if (::stat(file.c_str(), &info) != 0)
         return "does not exist";
     if (S_ISDIR(info.st_mode))
-        return "is a folder, not an image";
+        return "is a folder";
     if (!S_ISREG(info.st_mode))
         return "is not a regular file";
+    return "";
+}
+
+// What keeps the game from drawing an image file, decoded as the game decodes it; empty
+// when it would draw it.
+std::string imageProblem(const std::string& file)
+{
+    const std::string problem = fileProblem(file);
+    if (!problem.empty())
+        return problem;
     SDL_Surface* image = ImageCache::take(file);
     if (!image)
         return std::string("is not an image the game can read (") + IMG_GetError() + ")";
@@ -347,8 +357,11 @@ private:
         if (numeric != numericProperties().end() && !isNumber(value, numeric->second))
             add(line(property), true, "property \"" + name + "\" is \"" + value + "\", not " +
                                           (numeric->second ? "a whole number" : "a number"));
-        if (trigger.type == "SoundTrigger" && name == "file" && !fileExists(value))
-            add(line(property), true, "the sound file \"" + value + "\" does not exist");
+        if (trigger.type != "SoundTrigger" || name != "file")
+            return;
+        const std::string problem = fileProblem(value);
+        if (!problem.empty())
+            add(line(property), true, "the sound file \"" + value + "\" " + problem);
     }
 
     // What the game's reader built, trigger by trigger with the elements written.

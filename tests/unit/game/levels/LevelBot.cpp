@@ -22,31 +22,6 @@ constexpr float onTheWay = 150;
 // An essence this high above the calm sea is only reached on a wave.
 constexpr float highEssence = 105;
 
-// The middle of an armed goal zone nearest the boat, if any. Sound zones are no goals.
-bool nearestGoal(float bx, float& x)
-{
-    bool found = false;
-    for (TidalTrigger* t : Level::getInstance()->getTriggers()) {
-        if (t->getType() != "TidalTrigger" || !t->hasZone() || !t->getActivity() || !t->getShape())
-            continue;
-        for (const Polygon& zone : t->getShape()->getPolygons()) {
-            const std::vector<Position>& points = zone.getVertices();
-            if (points.empty())
-                continue;
-            float low = points.front().x, high = points.front().x;
-            for (const Position& p : points) {
-                low = std::min(low, p.x);
-                high = std::max(high, p.x);
-            }
-            const float middle = std::clamp(bx, low + 40, high - 40);
-            if (!found || std::fabs(middle - bx) < std::fabs(x - bx))
-                x = middle;
-            found = true;
-        }
-    }
-    return found;
-}
-
 // The types of the running combo and of the run before it, -1 when there is none.
 void comboRuns(int& current, int& previous)
 {

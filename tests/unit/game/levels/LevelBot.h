@@ -21,9 +21,11 @@ struct Skill {
 
 namespace skills {
 
-constexpr Skill novice{"novice", 18, 70, 0.25f, 90};
-constexpr Skill sailor{"sailor", 9, 35, 0.12f, 60};
-constexpr Skill captain{"captain", 4, 12, 0.05f, 45};
+constexpr Skill novice{"novice", 22, 100, 0.3f, 90};
+constexpr Skill sailor{"sailor", 12, 50, 0.15f, 60};
+constexpr Skill captain{"captain", 3, 10, 0.04f, 45};
+// No faults at all: the scripted voice of the completion tests.
+constexpr Skill flawless{"flawless", 0, 0, 0, 60};
 
 } // namespace skills
 

@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Campaign, LevelBotTest,
                          ::testing::Values(LevelCase{"tuto", novice, false}, LevelCase{"1-baie", novice, false},
                                            LevelCase{"2-recif", novice, false},
                                            LevelCase{"3-pirates", sailor, false},
-                                           LevelCase{"4-tempete", sailor, false}),
+                                           LevelCase{"4-tempete", sailor, false}, LevelCase{"5-courants", sailor, false},
+                                           LevelCase{"6-lagon", sailor, false}, LevelCase{"7-abordage", sailor, false},
+                                           LevelCase{"8-concert", captain, true}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                              std::string name = info.param.level;
                              for (char& ch : name)

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
+#include "LevelBot.h"
 #include "LevelRun.h"
 #include "game/triggers/TidalTrigger.h"
 #include "game/world/Essence.h"
@@ -32,11 +34,15 @@ struct TutorialSinger {
             helm.reset();
             return voice;
         }
-        if (Essence* essence = nearest(floatingEssences(), boatPosition().x)) {
+        const float bx = boatPosition().x;
+        if (Essence* essence = nearest(floatingEssences(), bx)) {
             run.markMidPlay();
             return helm.steer(essence->getPosition()->x);
         }
-        return helm.steer(boatPosition().x);
+        float goal = bx;
+        if (nearestGoal(bx, goal) && stillObstacleAhead(bx, goal))
+            return helm.steer(goal, Helm::bigWave, Helm::closeBehind);
+        return helm.steer(goal);
     }
     Reader reader;
     Helm helm;
@@ -68,6 +74,8 @@ struct VoyageSinger {
 
 // The storm: earth, water, air in turn, for combos that change element every time.
 struct ComboSinger {
+    // Where earth, water and air come back.
+    explicit ComboSinger(std::array<float, 3> spots) : spots(spots) {}
     Voice operator()(LevelRun& run)
     {
         Voice voice;
@@ -81,9 +89,8 @@ struct ComboSinger {
         chased = wanted;
         return helm.steer(wanted ? wanted->getPosition()->x : spots[next]);
     }
-    // Earth, water and air, and where each comes back.
     static constexpr int elements[3] = {1, 2, 4};
-    static constexpr float spots[3] = {420, 1024, 1640};
+    std::array<float, 3> spots;
     int next = 0;
     const Essence* chased = nullptr;
     Reader reader;
@@ -119,20 +126,40 @@ TEST_F(LevelCompletion, Tutorial)
 
 TEST_F(LevelCompletion, CalmBay)
 {
-    expectFinished("1-baie", 150000, VoyageSinger(1975));
+    expectFinished("1-baie", 180000, LevelBot(skills::flawless, 1));
 }
 
 TEST_F(LevelCompletion, Reef)
 {
-    expectFinished("2-recif", 180000, VoyageSinger(3420));
+    expectFinished("2-recif", 210000, VoyageSinger(5030));
 }
 
 TEST_F(LevelCompletion, Pirates)
 {
-    expectFinished("3-pirates", 180000, VoyageSinger(3870));
+    expectFinished("3-pirates", 200000, VoyageSinger(4940));
 }
 
 TEST_F(LevelCompletion, StormComboChallenge)
 {
-    expectFinished("4-tempete", 120000, ComboSinger());
+    expectFinished("4-tempete", 180000, ComboSinger({420, 1024, 1640}));
+}
+
+TEST_F(LevelCompletion, OpenSeaPasses)
+{
+    expectFinished("5-courants", 190000, LevelBot(skills::flawless, 1));
+}
+
+TEST_F(LevelCompletion, LagoonOfIslets)
+{
+    expectFinished("6-lagon", 200000, VoyageSinger(4630));
+}
+
+TEST_F(LevelCompletion, BoardingAtSunset)
+{
+    expectFinished("7-abordage", 180000, VoyageSinger(5430));
+}
+
+TEST_F(LevelCompletion, StormBellsFinale)
+{
+    expectFinished("8-concert", 110000, LevelBot(skills::flawless, 1));
 }

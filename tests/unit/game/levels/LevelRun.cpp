@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/core/GameManager.h"
+#include "engine/graphics/Shape.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/System.h"
 #include "game/data/UserProfile.h"
@@ -87,6 +88,30 @@ bool stillObstacleAhead(float bx, float target)
                 return true;
         }
     return false;
+}
+
+bool nearestGoal(float bx, float& x)
+{
+    bool found = false;
+    for (TidalTrigger* t : Level::getInstance()->getTriggers()) {
+        if (t->getType() != "TidalTrigger" || !t->hasZone() || !t->getActivity() || !t->getShape())
+            continue;
+        for (const Polygon& zone : t->getShape()->getPolygons()) {
+            const std::vector<Position>& points = zone.getVertices();
+            if (points.empty())
+                continue;
+            float low = points.front().x, high = points.front().x;
+            for (const Position& p : points) {
+                low = std::min(low, p.x);
+                high = std::max(high, p.x);
+            }
+            const float middle = std::clamp(bx, low + 40, high - 40);
+            if (!found || std::fabs(middle - bx) < std::fabs(x - bx))
+                x = middle;
+            found = true;
+        }
+    }
+    return found;
 }
 
 const TidalTrigger* watching(const char* type)

@@ -45,6 +45,9 @@ std::vector<Essence*> floatingEssences(int type = 0);
 Essence* nearest(const std::vector<Essence*>& essences, float x);
 // A still obstacle between the boat and where it is going, near enough to need a lift.
 bool stillObstacleAhead(float bx, float target);
+// The middle of the armed goal zone nearest the boat, kept 40 units inside it; false if none
+// is armed. Sound zones are no goals.
+bool nearestGoal(float bx, float& x);
 // The first trigger of `type` that is watching, or null.
 const TidalTrigger* watching(const char* type);
 float property(const TidalTrigger& t, const char* name, float fallback);
@@ -98,10 +101,12 @@ enum class VoicePath { Forced, Microphone };
 // Plays one level file with a singer until the play screen hands back to the menu.
 class LevelRun {
 public:
-    // The calibration of the player: a loudest level of 1 makes a forced reading exactly a
-    // voice of that loudness, and a sung voice's loudness its share of the level height.
-    static constexpr int lowest = 40;
-    static constexpr int highest = 400;
+    // The calibration of the player: an octave and a half, from 131 Hz to 381 Hz, as an
+    // untrained voice sings it (a semitone is then 40 to 70 pixels across the view); a loudest
+    // level of 1 makes a forced reading exactly a voice of that loudness, and a sung voice's
+    // loudness its share of the level height.
+    static constexpr int lowest = 45;
+    static constexpr int highest = 130;
 
     // The end of a level takes a few seconds more: the scroll drops and stays a while.
     LevelRun(const std::string& file, int timeLimitMs, VoicePath path = VoicePath::Forced);

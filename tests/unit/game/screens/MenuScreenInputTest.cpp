@@ -102,6 +102,8 @@ TEST_F(MenuScreenInputTest, EnteringFindsEveryPicture)
         lines.push_back(item.getLabel().getText());
     const std::vector<std::string> expected = {"La baie tranquille", "Le r\xE9" "cif aux \xEElots",
                                                "L'attaque des pirates", "Le d\xE9" "fi de la temp\xEAte",
+                                               "Les courants du large", "Le lagon aux \xEElots",
+                                               "L'abordage au couchant", "Le concert de la temp\xEAte",
                                                "Le\xE7on du Dieu Chante-Vague", "Precedent", "Menu principal"};
     EXPECT_EQ(lines, expected) << "the levels in the order of their numbered files, then the way back";
 }
@@ -145,5 +147,47 @@ TEST_F(MenuScreenInputTest, AnyKeyOnTheCreditsSlidesTheMainPageIn)
         EXPECT_EQ(menu->getMainMenu()->getCurrentIndex(), 2) << "the main page kept its line";
         push(SDL_KEYDOWN, SDLK_RETURN);
         ASSERT_TRUE(untilResting(menu->getCreditsPage()));
+    }
+}
+
+// The level folder holds as many levels as authors write: every line the player steps to
+// stands on the scroll, above its bottom roller, and no two share a row.
+TEST_F(MenuScreenInputTest, TheLevelPageHoldsAnyNumberOfLevelsOnItsScroll)
+{
+    const fs::path levels = fs::current_path() / "res/lvl";
+    const fs::path shipped = fs::read_symlink(levels);
+    fs::path level;
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+        if (entry.path().extension() == ".tid")
+            level = entry.path();
+    ASSERT_FALSE(level.empty()) << "no shipped level to copy";
+    fs::remove(levels);
+    fs::create_directory(levels);
+    for (int i = 0; i < 9; ++i)
+        fs::copy_file(level, levels / ("level" + std::to_string(i) + ".tid"));
+    testing::internal::CaptureStdout();
+    MenuScreen screen;
+    testing::internal::GetCapturedStdout();
+    Menu* page = screen.getLevelMenu();
+    ASSERT_EQ(page->getItems().size(), 11u);
+    page->setPosition(Position(340, 460));
+    // The scroll's bottom roller rises to 240 above the screen's bottom edge.
+    const float lowestRow = 240;
+    uint32_t ticks = 1;
+    for (int step = 0; step <= 11; ++step) {
+        page->update(ticks += 33);
+        const int chosen = page->getCurrentIndex();
+        const MenuItem& line = *std::next(page->getItems().begin(), chosen);
+        EXPECT_GE(line.getPosition()->y, lowestRow) << "line " << chosen;
+        std::vector<float> rows;
+        for (const MenuItem* shown : page->getShownItems())
+            rows.push_back(shown->getPosition()->y);
+        EXPECT_LE(rows.size(), 6u);
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_FLOAT_EQ(rows[i - 1] - rows[i], 40) << "line " << chosen;
+        EXPECT_GE(rows.back(), lowestRow);
+        EXPECT_EQ(page->showsMoreAbove(), chosen >= 4) << "line " << chosen;
+        EXPECT_EQ(page->showsMoreBelow(), chosen < 8) << "line " << chosen;
+        page->selectNext();
     }
 }

@@ -163,6 +163,8 @@ TEST_F(TutorialDialogueTest, NamePanelSpeedsUpThenSettlesIntoPlace)
     frame();
     EXPECT_EQ(tutorial->getPhase(), TutorialScreen::NameEntry);
     EXPECT_FLOAT_EQ(tutorial->getNamePanel().getPosition()->y, 0);
+    // The small scroll is 512 pixels wide, drawn at 0.8: both its rollers stay on the screen.
+    EXPECT_LE(tutorial->getNamePanel().getPosition()->x + 512 * 0.8f, 1024);
 }
 
 // Keys pressed while the god waits or listens stay queued; when the step ends its pending

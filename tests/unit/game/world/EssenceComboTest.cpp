@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -137,6 +138,26 @@ TEST_F(EssenceComboTest, PlacesFillFromTheFarEnd)
         EXPECT_FLOAT_EQ(combo->placeX(i), 625 - 33 * i);
 }
 
+// The essence cells draw a bubble 78 pixels across with its ink: parked essences sit side
+// by side in the row, each in its own place.
+TEST_F(EssenceComboTest, ParkedEssencesSitSideBySideWithoutOverlapping)
+{
+    for (int type : {E, E, E, E, W})
+        arrive(type);
+    ASSERT_EQ(parked(), (std::vector<int>{E, E, E, E, W})) << "five parked, no combo closed";
+    const std::list<Essence*> slots = combo->getSlots();
+    const std::vector<Essence*> row(std::next(slots.begin()), slots.end());
+    for (size_t i = 0; i < row.size(); ++i) {
+        const float width = 78 * row[i]->getGraphic()->getProperties().getScale().x;
+        EXPECT_NEAR(row[i]->getPosition()->x, combo->placeX(static_cast<int>(i) + 1), 5) << "in its own place";
+        if (i == 0)
+            continue;
+        const Position& a = *row[i - 1]->getPosition();
+        const Position& b = *row[i]->getPosition();
+        EXPECT_GE(std::hypot(a.x - b.x, a.y - b.y), width) << "places " << i - 1 << " and " << i;
+    }
+}
+
 TEST_F(EssenceComboTest, ASeventhEssencePushesTheOldestOut)
 {
     std::vector<Essence*> all;
@@ -167,6 +188,27 @@ TEST_F(EssenceComboTest, ThePointsTextRisesAndIsGoneAfter67Frames)
     EXPECT_GT(text->getProperties().getAlpha() + 0.0225f, 0) << "it was still visible a frame ago";
     frames(1);
     EXPECT_TRUE(combo->getTexts().empty());
+}
+
+// The end of a level scores what is left in one frame: each text keeps a line of its own.
+TEST_F(EssenceComboTest, PointsTextsScoredTogetherStandOneAboveTheOther)
+{
+    for (int type : {E, E, W})
+        arrive(type);
+    while (!combo->isEmpty()) {
+        combo->closeCombo();
+        combo->scoreCombo();
+    }
+    for (int frame = 1; frame <= 30; ++frame) {
+        frames(1);
+        const std::list<TextPicture*>& texts = combo->getTexts();
+        ASSERT_EQ(texts.size(), 2u);
+        const TextPicture& older = *texts.front();
+        const TextPicture& newer = *texts.back();
+        EXPECT_FLOAT_EQ(newer.getProperties().getPosition().y, frame * 1.5f) << "the newest rises from the bar";
+        EXPECT_GE(older.getProperties().getPosition().y, newer.getProperties().getPosition().y + newer.getTextHeight())
+            << older.getText() << " over " << newer.getText() << ", frame " << frame;
+    }
 }
 
 TEST_F(EssenceComboTest, ScoredEssencesBurstInTurnAndLeave)

@@ -178,3 +178,28 @@ TEST_F(TextGameObjectTest, HidingHalfwayThroughAnOpeningContinuesFromThere)
     EXPECT_NE(box->getPlainParchment().getTexture(), 0u);
     EXPECT_NE(box->getPageText().getTexture(), 0u) << "shown again with a fresh texture";
 }
+
+// Whatever page the box showed before it was hidden, the next one hangs from the same line.
+TEST_F(TextGameObjectTest, APageShownAfterTheBoxWasHiddenHangsFromTheSameTop)
+{
+    const std::string oneLine = "Une ligne";
+    const std::string threeLines(std::string(60, 'x') + " " + std::string(60, 'y') + " " + std::string(60, 'z'));
+    struct Case {
+        std::string before, after;
+    };
+    uint32_t t = 0;
+    for (const Case& c : {Case{threeLines, oneLine}, Case{oneLine, threeLines}, Case{oneLine, oneLine}}) {
+        openWith(t, true, " ", c.before);
+        at(t += 300);
+        fakeNow = 50000 + t;
+        box->hide();
+        at(t += 300);
+        openWith(t, true, " ", c.after);
+        at(t += 300);
+        const TextPicture& text = box->getPageText();
+        const GraphicProperties& p = text.getProperties();
+        EXPECT_FLOAT_EQ(p.getPosition().y - p.getReference().y + text.getHeight(), 221)
+            << c.before.size() << " then " << c.after.size() << " characters";
+        t += 1000;
+    }
+}
