@@ -4,8 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <iostream>
-
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/ImageCache.h"
@@ -114,6 +113,7 @@ unsigned BitmapPicture::getLastTextureName()
 void BitmapPicture::uploadTexture(int internalFormat, int w, int h, const void* pixels)
 {
     texture = ++lastTextureName;
+    borrowed = false;
     glBindTexture(GL_TEXTURE_2D, texture);
     // Clamped, not repeated: with linear filtering a repeated texture blends each edge with
     // the opposite one, which drew a thin line of sea colour across the sky at the top of a
@@ -130,7 +130,7 @@ void BitmapPicture::loadTexture()
     bool owned = false;
     SDL_Surface* image = ImageCache::load(path, owned);
     if (!image) {
-        std::cout << "Could not load the image \"" << path << "\": " << IMG_GetError() << std::endl;
+        Console::print("Could not load the image \"" + path + "\": " + IMG_GetError());
         return;
     }
     loadTexture(image);
@@ -142,7 +142,7 @@ void BitmapPicture::loadTexture(SDL_Surface* image)
 {
     SDL_Surface* rgba = isTightRgba(image) ? image : toRgba(image);
     if (!rgba) {
-        std::cout << "Could not convert the image \"" << path << "\": " << SDL_GetError() << std::endl;
+        Console::print("Could not convert the image \"" + path + "\": " + SDL_GetError());
         return;
     }
     uploadTexture(GL_RGBA8, rgba->w, rgba->h, rgba->pixels);
@@ -152,14 +152,24 @@ void BitmapPicture::loadTexture(SDL_Surface* image)
         SDL_FreeSurface(rgba);
 }
 
+void BitmapPicture::borrowTexture(const BitmapPicture& owner)
+{
+    unloadTexture();
+    texture = owner.texture;
+    borrowed = texture != 0;
+    width = owner.width;
+    height = owner.height;
+}
+
 void BitmapPicture::unloadTexture()
 {
-    if (texture != 0) {
+    if (texture != 0 && !borrowed) {
         // A quad still waiting in the batch may use it.
         PictureBatch::flush();
         glDeleteTextures(1, &texture);
     }
     texture = 0;
+    borrowed = false;
     width = 0;
     height = 0;
 }

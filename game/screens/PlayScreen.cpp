@@ -3,8 +3,8 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
-#include <iostream>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/motion/Collision.h"
 #include "engine/sound/PitchedSound.h"
@@ -57,7 +57,7 @@ void PlayScreen::enter()
     microphoneGraphic.getProperties().setScale(0.5f, 0.5f);
     microphoneGraphic.getProperties().setDepth(1.0f);
     hudLayer.addChild(&microphoneIcon);
-    pressedKey = -1;
+    pressedKey = tappedKey = -1;
     zoomHoldTime = -1;
 
     Level* level = Level::getInstance();
@@ -67,7 +67,7 @@ void PlayScreen::enter()
     // The data-file reader stays silent about a broken file; the player chose this one.
     const bool readable = level->wasRead();
     if (!readable)
-        std::cout << "The level " << levelFile << " could not be read: back to the menu." << std::endl;
+        Console::print("The level " + levelFile + " could not be read: back to the menu.");
     hudLayout = HudLayout::load();
     level->loadPictures();
     layOutHud();
@@ -157,7 +157,7 @@ void PlayScreen::frameUpdate(bool forced, float xRatio, float yRatio)
         mouth->setVoiceLevel(amp > loudThreshold ? 2 : (amp > 0.1f ? 1 : 0));
     registerContacts();
     adjustSeaVolume();
-    readKeys();
+    readKeys(forced);
     if (ended)
         dropEndScroll();
 }
@@ -316,12 +316,16 @@ void PlayScreen::adjustSeaVolume()
     lastSeaVolumeTicks = now;
 }
 
-void PlayScreen::readKeys()
+// A forced frame runs inside the frame in progress (a sustained wave's): what was pressed
+// earlier in that frame still counts.
+void PlayScreen::readKeys(bool nested)
 {
+    if (!nested)
+        tappedKey = -1;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN)
-            pressedKey = event.key.keysym.sym;
+            pressedKey = tappedKey = event.key.keysym.sym;
         else if (event.type == SDL_KEYUP)
             pressedKey = -1;
     }

@@ -39,7 +39,8 @@ public:
     virtual void frameUpdate(bool forced, float xRatio, float yRatio);
 
     void endLevel(std::string message);
-    int getPressedKey() const { return pressedKey; }
+    // The key held down, or one pressed during this frame even if already released.
+    int getPressedKey() const { return tappedKey != -1 ? tappedKey : pressedKey; }
     bool isVoiceInputOn() const { return voiceInputOn; }
     void setVoiceInput(bool on);
     Wave* getCurrentWave() const { return waves.getCurrentWave(); }
@@ -58,7 +59,7 @@ private:
     void followBoat();
     void registerContacts();
     void adjustSeaVolume();
-    void readKeys();
+    void readKeys(bool nested);
     void dropEndScroll();
 
     Microphone microphone;
@@ -75,6 +76,8 @@ private:
     // Kept for the screen's life: the HUD's decoration graphic lives in it.
     std::shared_ptr<HudLayout> hudLayout;
     int pressedKey = -1;
+    // The last key pressed in this frame: a tap shorter than a frame still counts.
+    int tappedKey = -1;
     std::string levelFile;
     std::unique_ptr<Sound> seaSound;
     uint32_t lastSeaVolumeTicks = 0;

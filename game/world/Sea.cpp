@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/PictureBatch.h"
@@ -38,7 +39,7 @@ Sea::Sea(float width, float level, int res)
     : ownGraphic(new Graphic({}, GraphicProperties(), nullptr)), seaLevel(level), resolution(res)
 {
     if (resolution < 1) {
-        std::printf("Sea: a resolution of %d cannot be drawn, using 256.\n", res);
+        Console::printFormat("Sea: a resolution of %d cannot be drawn, using 256.", res);
         resolution = 256;
     }
     graphic = ownGraphic.get();
@@ -50,7 +51,7 @@ Sea::~Sea() = default;
 void Sea::setWidth(float width)
 {
     if (!(width >= 0 && width <= widestLevel)) {
-        std::printf("Sea: impossible level width %g, using 0.\n", width);
+        Console::printFormat("Sea: impossible level width %g, using 0.", width);
         width = 0;
     }
     totalLength = width + 2 * overhang;

@@ -239,6 +239,10 @@ TEST_F(PlayScreenTest, PressedKeyFollowsDownAndUp)
     key(SDL_KEYDOWN, SDLK_b);
     key(SDL_KEYUP, SDLK_b);
     frames(1);
+    EXPECT_EQ(screen->getPressedKey(), SDLK_b) << "a tap within one frame counts for that frame";
+    screen->frameUpdate(true, 0.5f, 0);
+    EXPECT_EQ(screen->getPressedKey(), SDLK_b) << "and for a sustained wave's frame inside it";
+    frames(1);
     EXPECT_EQ(screen->getPressedKey(), -1) << "any release clears it";
 }
 
