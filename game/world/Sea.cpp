@@ -72,17 +72,20 @@ Wave* Sea::addWave(Wave wave)
 
 Position Sea::getPointAt(double t) const
 {
-    const double first = controlPoints.front().x;
-    const double last = controlPoints.back().x;
-    const double x = last * t + first * (1 - t);
+    const double x = double(controlPoints.back().x) * t + double(controlPoints.front().x) * (1 - t);
+    return Position(static_cast<float>(x), static_cast<float>(surfaceAt(x)));
+}
+
+double Sea::surfaceAt(double x) const
+{
     // Beyond its ends the sea goes on flat at the height of each end: a view zoomed out wider
     // than the level still shows water out to its edges.
-    const double along = std::clamp(x, first, last);
+    const double along = std::clamp(x, double(controlPoints.front().x), double(controlPoints.back().x));
     double y = CubicSpline::evaluate(controlPoints.data(), secondDerivatives.data(), pointCount, along)
              + seaLevel;
     for (const Wave& wave : waves)
         y += wave.evaluate(x).y;
-    return Position(static_cast<float>(x), static_cast<float>(y));
+    return y;
 }
 
 void Sea::update(uint32_t)
@@ -169,6 +172,11 @@ void Sea::drawLine(float z) const
     glDisable(GL_ALPHA_TEST);
 }
 
+float Sea::sampleSpacing() const
+{
+    return (samples[sampleCount - 1].x - samples[0].x) / (sampleCount - 1);
+}
+
 // Found from the samples' own span, not from the view: the camera moves and zooms between the
 // drawing and the queries, and a jump of the view would otherwise read the surface of another
 // place. While the view stays put both give the same index.
@@ -177,25 +185,32 @@ int Sea::sampleIndex(float x, float& fraction) const
     if (sampleCount < 2 || !(x >= samples[0].x && x <= samples[sampleCount - 1].x))
         return -1;
     const float d = x - samples[0].x;
-    const float spacing = (samples[sampleCount - 1].x - samples[0].x) / (sampleCount - 1);
+    const float spacing = sampleSpacing();
     fraction = std::fmod(d, spacing) / spacing;
     return std::clamp(static_cast<int>(std::floor(d / spacing)), 0, sampleCount - 2);
 }
 
+// Out of the samples (an object off screen), the surface is worked out where it is asked: a
+// height of 0 there would sink what floats far under the sea, to be thrown out of it when
+// the view comes near.
 float Sea::getHeightAt(const Position& p) const
 {
+    if (sampleCount < 2)
+        return 0;
     float fraction = 0;
     const int i = sampleIndex(p.x, fraction);
     if (i < 0)
-        return 0;
+        return static_cast<float>(surfaceAt(p.x));
     return samples[i].y + (samples[i + 1].y - samples[i].y) * fraction;
 }
 
 float Sea::getSlopeAt(const Position& p) const
 {
+    if (sampleCount < 2)
+        return 0;
     float fraction = 0;
     const int i = sampleIndex(p.x, fraction);
     if (i < 0)
-        return 0;
+        return static_cast<float>(surfaceAt(double(p.x) + sampleSpacing()) - surfaceAt(p.x));
     return samples[i + 1].y - samples[i].y;
 }

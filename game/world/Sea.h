@@ -39,7 +39,8 @@ public:
     // Point of the surface at a fraction of the sea's length; beyond 0 ... 1 the surface goes
     // on flat at the height of the nearer end.
     Position getPointAt(double t) const;
-    // Height and rise over one sample step, from the last drawing; 0 outside it.
+    // Height and rise over one sample step, from the last drawing (worked out afresh outside
+    // it); 0 before the first drawing.
     float getHeightAt(const Position& p) const;
     float getSlopeAt(const Position& p) const;
 
@@ -53,6 +54,10 @@ private:
     void drawLine(float z) const;
     // Index of the sample left of x, or -1 when x is outside the samples.
     int sampleIndex(float x, float& fraction) const;
+    // Needs two samples.
+    float sampleSpacing() const;
+    // The surface at x: swell, sea level and waves, without the samples.
+    double surfaceAt(double x) const;
 
     std::unique_ptr<Graphic> ownGraphic;
     std::vector<Position> controlPoints;

@@ -248,6 +248,8 @@ TEST_F(PlayScreenTest, PressedKeyFollowsDownAndUp)
 
 TEST_F(PlayScreenTest, EndDropsTheScrollTestsNoContactAndReturnsAfterThreeSeconds)
 {
+    // Counted from the call: the scroll's fall itself may take a while on a loaded machine.
+    const uint32_t ended = SDL_GetTicks();
     screen->endLevel("Bravo!");
     EXPECT_TRUE(screen->isEnded());
     EXPECT_FALSE(screen->isVoiceInputOn());
@@ -261,7 +263,6 @@ TEST_F(PlayScreenTest, EndDropsTheScrollTestsNoContactAndReturnsAfterThreeSecond
         previous = screen->getEndScroll().getPosition()->y;
     }
     EXPECT_FLOAT_EQ(screen->getEndScroll().getPosition()->y, 384);
-    const uint32_t ended = SDL_GetTicks();
     while (SDL_GetTicks() - ended < 2500 && menu.entered == 1)
         frames(1);
     EXPECT_EQ(menu.entered, 1) << "still showing the scroll";

@@ -73,22 +73,26 @@ TEST_F(SeaTest, SwellPhaseStartsOverInsteadOfWrapping)
     EXPECT_NEAR(heights[3], heights[1], 1e-5);
 }
 
-TEST_F(SeaTest, CalmSeaIsFlatInsideTheSamplesAndZeroOutside)
+// Out of the samples is off screen: what floats there stays on the sea instead of sinking to
+// a height of 0.
+TEST_F(SeaTest, CalmSeaIsFlatInsideAndBeyondTheSamples)
 {
-    Sea sea(1024, 123.5f, 256);
+    Sea sea(3000, 123.5f, 256);
     sea.setSwellAmplitude(0);
     EXPECT_FALSE(sea.hasSurface());
     EXPECT_EQ(sea.getHeightAt(Position(500, 0)), 0) << "no samples before the first drawing";
+    EXPECT_EQ(sea.getSlopeAt(Position(500, 0)), 0);
     sea.update(0);
     ASSERT_TRUE(sea.hasSurface());
-    for (const float x : {-200.0f, -150.3f, 0.0f, 511.7f, 1023.9f, 1224.0f}) {
+    for (const float x : {-200.0f, -150.3f, 0.0f, 511.7f, 1023.9f, 1224.0f, 1224.5f, 2500.0f, -1000.0f, 9000.0f}) {
         EXPECT_FLOAT_EQ(sea.getHeightAt(Position(x, 0)), 123.5f) << x;
         EXPECT_FLOAT_EQ(sea.getSlopeAt(Position(x, 0)), 0) << x;
     }
-    for (const float x : {-200.5f, -1000.0f, 1224.5f, 5000.0f}) {
-        EXPECT_EQ(sea.getHeightAt(Position(x, 0)), 0) << x << " is outside: 0, not the sea level";
-        EXPECT_EQ(sea.getSlopeAt(Position(x, 0)), 0) << x;
-    }
+    // A wave out of sight rises there all the same.
+    grownWave(sea, 2500, 60);
+    EXPECT_GT(sea.getHeightAt(Position(2500, 0)), 123.5f + 60);
+    EXPECT_GT(sea.getSlopeAt(Position(2450, 0)), 0) << "rising towards its crest";
+    EXPECT_LT(sea.getSlopeAt(Position(2550, 0)), 0);
 }
 
 TEST_F(SeaTest, QueriesInterpolateTheLastSamples)
