@@ -1,15 +1,19 @@
 #include <cstdio>
 
+#include "engine/core/CommandLine.h"
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "game/screens/MenuScreen.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
     // Line by line, so the console reads right even when it is a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("***********************\n");
-    std::printf("*  The Singing Tides  *\n");
-    std::printf("***********************\n");
+    Console::print("***********************");
+    Console::print("*  The Singing Tides  *");
+    Console::print("***********************");
+    if (!applyCommandLine(argc, argv))
+        return 0;
     GameManager::getInstance()->init(0, 0, 1024, 768, 32, 30, 0x80000001u, "Torvex");
     GameState* menu = new MenuScreen();
     GameManager::getInstance()->run(menu);

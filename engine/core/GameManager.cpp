@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <malloc.h>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameState.h"
+#include "engine/graphics/PictureBatch.h"
 #include "engine/sound/audio/System.h"
 
 namespace {
@@ -29,6 +31,42 @@ void chooseVideoDriver()
 
 int GameManager::frameRate = 24;
 audio::System* GameManager::soundSystem = nullptr;
+
+namespace {
+
+// Set by the window's close button and by SIGINT or SIGTERM; the loop ends after the frame.
+volatile std::sig_atomic_t quitRequested = 0;
+
+void onQuitSignal(int)
+{
+    quitRequested = 1;
+}
+
+// A close request never reaches the screens, which read only keys: whichever screen is on,
+// it ends the game.
+int takeCloseRequest(const SDL_Event* event)
+{
+    if (event->type != SDL_QUIT)
+        return 1;
+    quitRequested = 1;
+    return 0;
+}
+
+// A signal the caller ignores (nohup, a background job's SIGINT) stays ignored. A second
+// signal of the same kind takes its default action, for a game that no longer answers.
+void catchQuitSignal(int signal)
+{
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal, &action, nullptr);
+}
+
+} // namespace
 
 GameManager* GameManager::getInstance()
 {
@@ -52,14 +90,15 @@ void GameManager::init(int x, int y, int w, int h, int bpp, int rate, unsigned f
 
     chooseVideoDriver();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1) {
-        std::printf("Failed to initialize SDL. Error%s\n", SDL_GetError());
+        Console::printFormat("Failed to initialize SDL. Error%s", SDL_GetError());
         std::exit(1);
     }
-    // SDL turns SIGINT and SIGTERM into a quit event, which no screen reads: Ctrl+C in the
-    // terminal, `timeout` or `kill` would then never stop the game. Nothing is lost by
-    // stopping at once: the only file the game writes is replaced atomically.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    // Ctrl+C, `kill` and the close button end the game at the end of a frame. The only file
+    // the game writes is replaced atomically, so no moment of stopping can lose a player.
+    catchQuitRequests();
+    // Nothing reads the pointer, and its stream of moves would fill the event queue while a
+    // screen reads no events, crowding out the keys pressed meanwhile.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     screen = SDL_SetVideoMode(w, h, bpp, flags | SDL_OPENGL);
     glViewport(-x, -y, w, h);
@@ -90,8 +129,16 @@ void GameManager::run(GameState* first)
     const uint32_t period = framePeriod(frameRate);
     changeState(first);
     running = 1;
-    while (running)
+    while (running && !quitRequested)
         runFrame(period);
+    quitRequested = 0;
+}
+
+void GameManager::catchQuitRequests()
+{
+    catchQuitSignal(SIGINT);
+    catchQuitSignal(SIGTERM);
+    SDL_SetEventFilter(takeCloseRequest);
 }
 
 void GameManager::runFrame(uint32_t period)
@@ -110,6 +157,9 @@ void GameManager::runFrame(uint32_t period)
     if (soundSystem)
         soundSystem->update();
     deleteDisposedStates();
+    // Some screens read no events for seconds (a measurement, a slide); the window's close
+    // request is taken here all the same. Keys stay queued for the screens.
+    SDL_PumpEvents();
     const uint32_t delay = frameDelay(SDL_GetTicks() - t0, period);
     if (delay > 0)
         SDL_Delay(delay);
@@ -151,6 +201,10 @@ void GameManager::deleteDisposedStates()
 
 void GameManager::reloadProjection()
 {
+    // Quads waiting in a batch are drawn by the projection of the moment they go to OpenGL:
+    // those added under the old view go first, or a camera moved in the middle of a frame's
+    // drawing would carry them along (the display's digits off their plaque).
+    PictureBatch::flush();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluOrtho2D(-cameraX, -cameraX + zoomX * width, -cameraY, -cameraY + zoomY * height);

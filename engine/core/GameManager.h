@@ -25,6 +25,9 @@ public:
     void run(GameState* first);
     void changeState(GameState* state);
     void stop() { running = 0; }
+    // From now on SIGINT, SIGTERM and the window's close request end `run` after the frame
+    // in progress, from any screen. Called by init.
+    static void catchQuitRequests();
     void moveCamera(float dx, float dy);
     void setCamera(float x, float y);
     void setZoom(float zx, float zy, Position& anchor);

@@ -4,8 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <iostream>
-
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/ImageCache.h"
@@ -130,7 +129,7 @@ void BitmapPicture::loadTexture()
     bool owned = false;
     SDL_Surface* image = ImageCache::load(path, owned);
     if (!image) {
-        std::cout << "Could not load the image \"" << path << "\": " << IMG_GetError() << std::endl;
+        Console::print("Could not load the image \"" + path + "\": " + IMG_GetError());
         return;
     }
     loadTexture(image);
@@ -142,7 +141,7 @@ void BitmapPicture::loadTexture(SDL_Surface* image)
 {
     SDL_Surface* rgba = isTightRgba(image) ? image : toRgba(image);
     if (!rgba) {
-        std::cout << "Could not convert the image \"" << path << "\": " << SDL_GetError() << std::endl;
+        Console::print("Could not convert the image \"" + path + "\": " + SDL_GetError());
         return;
     }
     uploadTexture(GL_RGBA8, rgba->w, rgba->h, rgba->pixels);

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+
+#include "engine/core/Console.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ SDL_Surface* composeLines(const std::vector<SDL_Surface*>& lines, int lineSkip, 
         if (lines[i] && lines[i]->format->Amask)
             SDL_SetAlpha(lines[i], 0, 255);
         if (SDL_BlitSurface(lines[i], nullptr, canvas, &at) < 0)
-            std::cerr << "Text blitting failed: " << SDL_GetError() << std::endl;
+            Console::printError(std::string("Text blitting failed: ") + SDL_GetError());
     }
     return canvas;
 }
@@ -117,7 +118,7 @@ void TextPicture::render()
     const bool started = !TTF_WasInit() && TTF_Init() == 0;
     TTF_Font* font = TTF_OpenFont(fontPath.c_str(), fontSize);
     if (!font) {
-        std::cout << "Could not open the font \"" << fontPath << "\": " << TTF_GetError() << std::endl;
+        Console::print("Could not open the font \"" + fontPath + "\": " + TTF_GetError());
         if (started)
             TTF_Quit();
         textWidth = 0;
@@ -149,7 +150,7 @@ void TextPicture::render()
         height = static_cast<float>(h);
         SDL_FreeSurface(canvas);
     } else {
-        std::cout << "Could not make the text surface: " << SDL_GetError() << std::endl;
+        Console::print(std::string("Could not make the text surface: ") + SDL_GetError());
     }
     for (SDL_Surface* line : lines)
         SDL_FreeSurface(line);

@@ -1,7 +1,8 @@
 #include "engine/motion/TrajectoryMovement.h"
 
 #include <cmath>
-#include <iostream>
+
+#include "engine/core/Console.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const int maxUnitsPerFrame = 10000;
 
 void report(const char* message)
 {
-    std::cout << message << std::endl;
+    Console::print(message);
 }
 
 float sign(float v)

@@ -1,6 +1,6 @@
-#include <iostream>
 #include <memory>
 
+#include "engine/core/Console.h"
 #include "engine/graphics/Picture.h"
 #include "game/data/HudLayout.h"
 #include "game/data/XmlLoader.h"
@@ -57,7 +57,6 @@ std::shared_ptr<HudLayout> HudLayout::load(const std::string& file)
 {
     if (auto layout = XmlLoader::loadAs<HudLayout>(file))
         return layout;
-    std::cout << "The display layout " << file
-              << " could not be read: the display stands in the corner." << std::endl;
+    Console::print("The display layout " + file + " could not be read: the display stands in the corner.");
     return std::make_shared<HudLayout>();
 }

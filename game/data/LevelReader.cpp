@@ -1,8 +1,8 @@
 // The level file: fills the Level world with what a "level" element describes.
 #include <functional>
-#include <iostream>
 #include <map>
 
+#include "engine/core/Console.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/Shape.h"
@@ -140,7 +140,7 @@ TidalGameObject* readEssence(const Element& e)
     const std::string type = XmlLoader::text(e, "type");
     const auto mask = essenceMasks.find(type);
     if (mask == essenceMasks.end()) {
-        std::cout << "Essence of unknown type \"" << type << "\" left out of the level" << std::endl;
+        Console::print("Essence of unknown type \"" + type + "\" left out of the level");
         return nullptr;
     }
     auto* essence = new Essence(mask->second);

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <random>
 
@@ -19,6 +18,7 @@
 #include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "engine/core/Console.h"
 #include "game/data/ProfileLock.h"
 #include "game/data/XmlLoader.h"
 
@@ -173,8 +173,7 @@ void appendUserTo(DOMDocument& document, DOMElement& userData, const UserProfile
 
 void notStored(const std::string& file, const UserProfile& profile, const char* why)
 {
-    std::cout << "The player \"" << profile.name << "\" could not be stored: the file " << file
-              << ' ' << why << '.' << std::endl;
+    Console::print("The player \"" + profile.name + "\" could not be stored: the file " + file + ' ' + why + '.');
 }
 
 } // namespace
@@ -198,7 +197,7 @@ bool ProfileFile::ensureExists(const std::string& file, const Commit& commit)
     std::string target;
     std::optional<ProfileLock> lock;
     if (const char* why = claim(file, target, lock)) {
-        std::cout << "Could not create the player file " << file << ": it " << why << '.' << std::endl;
+        Console::print("Could not create the player file " + file + ": it " + why + '.');
         return false;
     }
     return createIfMissing(file, target, commit);
@@ -210,10 +209,10 @@ bool ProfileFile::createIfMissing(const std::string& file, const std::string& ta
     if (exists(target))
         return true;
     if (!writeAtomically(target, emptyFile, commit)) {
-        std::cout << "Could not create the player file " << file << '.' << std::endl;
+        Console::print("Could not create the player file " + file + '.');
         return false;
     }
-    std::cout << "Created an empty player file " << file << '.' << std::endl;
+    Console::print("Created an empty player file " + file + '.');
     return true;
 }
 
@@ -222,8 +221,7 @@ std::shared_ptr<UserProfileList> ProfileFile::load(const std::string& file)
     ensureExists(file);
     if (auto players = XmlLoader::loadAs<UserProfileList>(file))
         return players;
-    std::cout << "The player file " << file << " could not be read: no players to choose from."
-              << std::endl;
+    Console::print("The player file " + file + " could not be read: no players to choose from.");
     return std::make_shared<UserProfileList>();
 }
 

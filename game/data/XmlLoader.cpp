@@ -11,6 +11,7 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/ImageCache.h"
@@ -24,7 +25,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <vector>
 
 XERCES_CPP_NAMESPACE_USE
@@ -407,8 +407,7 @@ BitmapPicture* XmlLoader::lookUp(BitmapTable& table, const std::string& id)
 {
     BitmapPicture*& entry = table[id];
     if (!entry)
-        std::cout << "No bitmap \"" << id << "\" in the resources read so far: its image is left out"
-                  << std::endl;
+        Console::print("No bitmap \"" + id + "\" in the resources read so far: its image is left out");
     return entry;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/data/ProfileFile.h"
@@ -73,7 +74,7 @@ std::list<std::string> levelFiles()
     std::list<std::string> names;
     DIR* dir = opendir("./res/lvl/");
     if (!dir) {
-        std::printf("Menu: the level folder ./res/lvl/ cannot be read\n");
+        Console::print("Menu: the level folder ./res/lvl/ cannot be read");
         return names;
     }
     while (dirent* entry = readdir(dir)) {

@@ -3,8 +3,8 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
-#include <iostream>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/motion/Collision.h"
 #include "engine/sound/PitchedSound.h"
@@ -57,7 +57,7 @@ void PlayScreen::enter()
     microphoneGraphic.getProperties().setScale(0.5f, 0.5f);
     microphoneGraphic.getProperties().setDepth(1.0f);
     hudLayer.addChild(&microphoneIcon);
-    pressedKey = -1;
+    pressedKey = tappedKey = -1;
     zoomHoldTime = -1;
 
     Level* level = Level::getInstance();
@@ -67,14 +67,15 @@ void PlayScreen::enter()
     // The data-file reader stays silent about a broken file; the player chose this one.
     const bool readable = level->wasRead();
     if (!readable)
-        std::cout << "The level " << levelFile << " could not be read: back to the menu." << std::endl;
+        Console::print("The level " + levelFile + " could not be read: back to the menu.");
     hudLayout = HudLayout::load();
     level->loadPictures();
     layOutHud();
 
-    level->getSea()->getGraphic()->getProperties().setDepth(0.9f);
+    level->getSea()->getGraphic()->getProperties().setDepth(seaDepth);
     level->getSea()->setActive(true, this);
-    level->getHeroBoat()->getGraphic()->getProperties().setDepth(0.8f);
+    // In front of the pirate ships and their clouds too.
+    level->getHeroBoat()->getGraphic()->getProperties().setDepth(boatDepth);
     level->getHeroBoat()->setActive(true, this);
     level->getBackground()->getGraphic()->getProperties().setDepth(-1.0f);
     level->getBackground()->setActive(true, this);
@@ -156,7 +157,7 @@ void PlayScreen::frameUpdate(bool forced, float xRatio, float yRatio)
         mouth->setVoiceLevel(amp > loudThreshold ? 2 : (amp > 0.1f ? 1 : 0));
     registerContacts();
     adjustSeaVolume();
-    readKeys();
+    readKeys(forced);
     if (ended)
         dropEndScroll();
 }
@@ -189,15 +190,37 @@ void PlayScreen::zoomCamera(const Rectangle& view)
     const float limit = 0.75f * height;
     Position anchor(left.x + 0.5f * width, seaLevel);
     Wave* wave = waves.getCurrentWave();
-    const float boatTop = level->getHeroBoat()->getPosition()->y + 60;
+    const float boatY = level->getHeroBoat()->getPosition()->y;
+    const float boatTop = boatY + 60;
     const float waveTop = wave ? 2 * seaLevel + wave->getPosition().y : 0;
+    float zoom = 0;
     if ((wave && waveTop > limit) || boatTop > limit) {
         const float highest = wave ? std::max(boatTop, waveTop) : boatTop;
-        const float zoom = highest / (limit / manager->getZoomY()) + 0.01f;
+        zoom = highest / (limit / manager->getZoomY()) + 0.01f;
+    }
+    zoom = std::max(zoom, zoomUnderTextBox(left.y, seaLevel, boatY + HeroBoat::figureHeight));
+    if (zoom > 0) {
         manager->setZoom(zoom, zoom, anchor);
         zoomHoldTime = 0;
     }
     zoomBack(seaLevel);
+}
+
+// The text box covers the top of the screen while it shows, and the rule above lets the boat
+// rise into it: then the zoom that puts the boat's top at the box's lower edge, or 0. The
+// zoom keeps the sea level's place on screen, so that place counts.
+float PlayScreen::zoomUnderTextBox(float viewBottom, float seaLevel, float boatTop) const
+{
+    const TextGameObject* box = Level::getInstance()->getTextGameObject();
+    if (!box->isShown() || !box->getPosition())
+        return 0;
+    const float boxBottom = box->getPosition()->y;
+    const float zoom = GameManager::getInstance()->getZoomY();
+    if (!(boxBottom > 0) || (boatTop - viewBottom) / zoom <= boxBottom)
+        return 0;
+    if (boxBottom > seaLevel)
+        return (boatTop - seaLevel) / (boxBottom - seaLevel) + 0.01f;
+    return boatTop / boxBottom + 0.01f;
 }
 
 // Holds a zoom-out for 1.5 s, then creeps back to 1: faster at first, slower near the end.
@@ -233,7 +256,9 @@ void PlayScreen::keepCameraInLevel()
     float width = 0, height = 0;
     manager->getViewRectangle().getBounds(corner, width, height);
     const float levelWidth = Level::getInstance()->getWidth();
-    if (corner.x < 0)
+    // A view zoomed out wider than the level cannot have both edges inside it: it keeps its
+    // left edge at 0 rather than jumping from one end to the other frame after frame.
+    if (corner.x < 0 || width > levelWidth)
         manager->setCamera(0, -corner.y);
     else if (corner.x + width > levelWidth)
         manager->setCamera(-(levelWidth - width), -corner.y);
@@ -291,12 +316,16 @@ void PlayScreen::adjustSeaVolume()
     lastSeaVolumeTicks = now;
 }
 
-void PlayScreen::readKeys()
+// A forced frame runs inside the frame in progress (a sustained wave's): what was pressed
+// earlier in that frame still counts.
+void PlayScreen::readKeys(bool nested)
 {
+    if (!nested)
+        tappedKey = -1;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN)
-            pressedKey = event.key.keysym.sym;
+            pressedKey = tappedKey = event.key.keysym.sym;
         else if (event.type == SDL_KEYUP)
             pressedKey = -1;
     }

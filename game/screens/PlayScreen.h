@@ -26,6 +26,11 @@ class Wave;
 // the script runs, and a finished level drops its scroll and returns to the menu.
 class PlayScreen : public GameState {
 public:
+    // Drawing depths of the sea and of the boat: whatever floats is drawn in front of the
+    // sea, so that a wave covering it never hides it.
+    static constexpr float seaDepth = 0.9f;
+    static constexpr float boatDepth = 0.95f;
+
     PlayScreen(const std::string& levelFile, const UserProfile* profile);
     ~PlayScreen() override;
     void enter() override;
@@ -34,7 +39,8 @@ public:
     virtual void frameUpdate(bool forced, float xRatio, float yRatio);
 
     void endLevel(std::string message);
-    int getPressedKey() const { return pressedKey; }
+    // The key held down, or one pressed during this frame even if already released.
+    int getPressedKey() const { return tappedKey != -1 ? tappedKey : pressedKey; }
     bool isVoiceInputOn() const { return voiceInputOn; }
     void setVoiceInput(bool on);
     Wave* getCurrentWave() const { return waves.getCurrentWave(); }
@@ -47,12 +53,13 @@ private:
     void buildEndScroll();
     void aim(bool forced, float xRatio, float yRatio, const Rectangle& view, Position& at, float& amp);
     void zoomCamera(const Rectangle& view);
+    float zoomUnderTextBox(float viewBottom, float seaLevel, float boatTop) const;
     void zoomBack(float seaLevel);
     void keepCameraInLevel();
     void followBoat();
     void registerContacts();
     void adjustSeaVolume();
-    void readKeys();
+    void readKeys(bool nested);
     void dropEndScroll();
 
     Microphone microphone;
@@ -69,6 +76,8 @@ private:
     // Kept for the screen's life: the HUD's decoration graphic lives in it.
     std::shared_ptr<HudLayout> hudLayout;
     int pressedKey = -1;
+    // The last key pressed in this frame: a tap shorter than a frame still counts.
+    int tappedKey = -1;
     std::string levelFile;
     std::unique_ptr<Sound> seaSound;
     uint32_t lastSeaVolumeTicks = 0;

@@ -2,8 +2,10 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/data/HudLayout.h"
@@ -18,6 +20,8 @@ const char* const pressAKey = "Presses une touche";
 // Shown once the profile is stored; a key or this long starts the tutorial level.
 const char* const farewellLine = "Suis-moi, je vais t'apprendre \xe0 utiliser ce bel organe.";
 constexpr uint32_t farewellTime = 2000;
+constexpr float godVoiceVolume = 0.1f;
+constexpr float nameAmbienceVolume = 0.15f;
 
 // The god's lines in Latin-1, the encoding the game's fonts are fed.
 const char* const scriptLines[] = {
@@ -101,12 +105,15 @@ TutorialScreen::~TutorialScreen()
 void TutorialScreen::enter()
 {
     SDL_ShowCursor(0);
+    // Key presses carry the character they type, for the name.
+    SDL_EnableUNICODE(1);
     microphone.recordStart(100);
     GameManager::setClearColor(Color(0.5f, 0.7f, 0.85f, 1.0f));
     showSheet(0, forwardFrames, 24);
     for (BitmapPicture& s : godSheets)
         s.loadTexture();
     panelScroll.loadTexture();
+    voiceMeter.loadTextures();
     nameLabel.render();
     nameText.render();
     animatingForward = true;
@@ -122,9 +129,11 @@ void TutorialScreen::enter()
     textBox.setText(*currentLine);
     textBox.setInstruction(pressAKey);
     godVoice = std::make_unique<PitchedSound>("./res/snd/god_speak.wav", true);
-    godVoice->setVolume(0.1f);
+    godVoice->setVolume(godVoiceVolume);
     godVoice->play();
     godSilenced = false;
+    nameAmbience = std::make_unique<PitchedSound>("./res/snd/name_entry.wav", true);
+    nameAmbience->setVolume(0);
 }
 
 void TutorialScreen::leave()
@@ -132,14 +141,18 @@ void TutorialScreen::leave()
     script.clear();
     currentLine = script.end();
     SDL_ShowCursor(1);
+    SDL_EnableUNICODE(0);
     for (BitmapPicture& s : godSheets)
         s.unloadTexture();
     panelScroll.unloadTexture();
+    voiceMeter.unloadTextures();
+    voiceMeter.hide(this);
     nameLabel.unloadTexture();
     nameText.unloadTexture();
     microphone.recordStop();
     microphone.stop();
     godVoice.reset();
+    nameAmbience.reset();
 }
 
 void TutorialScreen::update()
@@ -160,7 +173,7 @@ void TutorialScreen::update()
     if (phase == Ending || script.empty())
         return;
     animateGod();
-    fadeGodVoice();
+    fadeSounds();
 }
 
 // Every queued key press, and a pending advance, moves the script on by one entry.
@@ -185,7 +198,7 @@ void TutorialScreen::step()
     ++currentLine;
     const std::string& entry = *currentLine;
     // The console follows the dialogue, step by step.
-    std::printf("Tutorial: %s\n", entry.c_str());
+    Console::printFormat("Tutorial: %s", entry.c_str());
     if (entry == "GET NAME") {
         phase = PanelIn;
         textBox.setInstruction("Valides avec entree");
@@ -194,6 +207,7 @@ void TutorialScreen::step()
         showName();
         godAnimation.setPlaying(false);
         godSilenced = true;
+        nameAmbience->play();
     } else if (entry == "WAIT") {
         phaseTicks = SDL_GetTicks();
         textBox.setText(" ");
@@ -223,6 +237,7 @@ void TutorialScreen::startMeasuring(const char* text, const char* instruction)
     godAnimation.setPlaying(false);
     godSilenced = true;
     phase = Measuring;
+    voiceMeter.show(this);
 }
 
 void TutorialScreen::slidePanelIn()
@@ -254,23 +269,12 @@ void TutorialScreen::slidePanelOut()
     namePanel.setPosition(Position(namePanel.getPosition()->x, y + panelSpeed <= -200 ? -200 : y + panelSpeed));
 }
 
-std::string TutorialScreen::typedText(int key)
+std::string TutorialScreen::typedText(uint16_t c)
 {
-    if (key == SDLK_SPACE)
-        return " ";
-    if (key >= SDLK_0 && key <= SDLK_9)
-        return std::string(1, static_cast<char>(key));
-    switch (key) {
-    case SDLK_a: return "q";
-    case SDLK_q: return "a";
-    case SDLK_w: return "z";
-    case SDLK_z: return "w";
-    case SDLK_SEMICOLON: return "m";
-    case SDLK_m: return "";
-    default: break;
-    }
-    if (key >= SDLK_a && key <= SDLK_z)
-        return std::string(1, static_cast<char>(key));
+    if (c >= 'A' && c <= 'Z')
+        c = static_cast<uint16_t>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ')
+        return std::string(1, static_cast<char>(c));
     return "";
 }
 
@@ -283,7 +287,9 @@ std::string TutorialScreen::tidyName(std::string name)
     return name.substr(0, 10);
 }
 
-void TutorialScreen::typeKey(int key)
+// Backspace and Return by their keys; the rest by the character the player's keyboard
+// layout makes of the key, whatever the layout.
+void TutorialScreen::typeKey(int key, uint16_t character)
 {
     if (key == SDLK_BACKSPACE) {
         if (!playerName.empty())
@@ -297,7 +303,7 @@ void TutorialScreen::typeKey(int key)
             godSilenced = false;
         }
     } else {
-        playerName += typedText(key);
+        playerName += typedText(character);
     }
 }
 
@@ -306,7 +312,7 @@ void TutorialScreen::enterName()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (event.type == SDL_KEYDOWN)
-            typeKey(event.key.keysym.sym);
+            typeKey(event.key.keysym.sym, event.key.keysym.unicode);
     if (nameText.getText() != playerName) {
         playerName = tidyName(playerName);
         showName();
@@ -325,6 +331,7 @@ void TutorialScreen::measure()
 {
     float magnitude = 0;
     const int bin = microphone.findPeak(10, &magnitude);
+    voiceMeter.hear(bin, magnitude);
     if (!listening && magnitude > 0.1f) {
         listening = true;
         phaseTicks = SDL_GetTicks();
@@ -352,6 +359,7 @@ void TutorialScreen::finishMeasuring()
         highReadings.clear();
     }
     textBox.setInstruction(pressAKey);
+    voiceMeter.hide(this);
     resume();
 }
 
@@ -437,15 +445,32 @@ void TutorialScreen::animateGod()
     }
 }
 
-void TutorialScreen::fadeGodVoice()
+namespace {
+
+// One step of a fade: 0.01 up towards `top`, or down towards silence, never past either.
+void fadeStep(Sound& sound, bool up, float top)
+{
+    const float volume = sound.getVolume();
+    if (!up && volume > 0)
+        sound.setVolume(std::max(volume - 0.01f, 0.0f));
+    else if (up && volume < top)
+        sound.setVolume(std::min(volume + 0.01f, top));
+}
+
+} // namespace
+
+float TutorialScreen::getNameAmbienceVolume() const
+{
+    return nameAmbience ? nameAmbience->getVolume() : 0;
+}
+
+// The god's voice fades out while he listens; the name entry's loop fades in under it.
+void TutorialScreen::fadeSounds()
 {
     const uint32_t now = SDL_GetTicks();
     if (now - lastVoiceStep < 51 || !godVoice)
         return;
-    const float volume = godVoice->getVolume();
-    if (godSilenced && volume > 0)
-        godVoice->setVolume(volume - 0.01f < 0 ? 0 : volume - 0.01f);
-    else if (!godSilenced && volume < 0.1f)
-        godVoice->setVolume(volume + 0.01f);
+    fadeStep(*godVoice, !godSilenced, godVoiceVolume);
+    fadeStep(*nameAmbience, phase == PanelIn || phase == NameEntry, nameAmbienceVolume);
     lastVoiceStep = now;
 }

@@ -12,6 +12,7 @@
 #include "game/voice/Microphone.h"
 #include "game/world/TextGameObject.h"
 #include "game/world/TidalGameObject.h"
+#include "game/world/VoiceMeter.h"
 
 class PitchedSound;
 
@@ -30,8 +31,9 @@ public:
     // The pitch near which eleven readings fell, walking from `start`; the last change of
     // pitch when the voice never settled.
     static int settle(int start, const std::vector<int>& readings);
-    // What a key types into the name on a French keyboard; empty for keys that type nothing.
-    static std::string typedText(int keySymbol);
+    // What a typed character adds to the name: lowercase letters, digits and spaces (a
+    // capital as its lowercase letter); nothing for any other character.
+    static std::string typedText(uint16_t character);
     // The name as the panel shows it: no leading space, never empty, at most ten characters.
     static std::string tidyName(std::string name);
 
@@ -42,6 +44,8 @@ public:
     float getLoudest() const { return loudest; }
     const std::string& getCurrentLine() const { return *currentLine; }
     const TidalGameObject& getNamePanel() const { return namePanel; }
+    const VoiceMeter& getVoiceMeter() const { return voiceMeter; }
+    float getNameAmbienceVolume() const;
 
 private:
     void talk();
@@ -49,7 +53,7 @@ private:
     void startMeasuring(const char* text, const char* instruction);
     void slidePanelIn();
     void enterName();
-    void typeKey(int keySymbol);
+    void typeKey(int keySymbol, uint16_t character);
     void slidePanelOut();
     void measure();
     void finishMeasuring();
@@ -58,7 +62,7 @@ private:
     void farewell();
     void animateGod();
     void showSheet(int sheet, const int* frames, int count);
-    void fadeGodVoice();
+    void fadeSounds();
     void showName();
 
     Microphone microphone;
@@ -90,4 +94,8 @@ private:
     bool godSilenced = false;
     uint32_t lastVoiceStep = 0;
     std::unique_ptr<PitchedSound> godVoice;
+    // A calm loop under the name entry, while the god is silent.
+    std::unique_ptr<PitchedSound> nameAmbience;
+    // Shows what the microphone hears while a measurement runs.
+    VoiceMeter voiceMeter;
 };

@@ -1,7 +1,6 @@
 #include "game/triggers/TidalTrigger.h"
 
-#include <iostream>
-
+#include "engine/core/Console.h"
 #include "game/world/Level.h"
 
 namespace {
@@ -28,8 +27,7 @@ bool chainMayGoOn(const std::string& id)
     if (firingDepth < TidalTrigger::maxFiringDepth && firingsThisCall < maxFiringsPerCall)
         return true;
     if (!cutReported)
-        std::cout << "Trigger chain cut before firing \"" << id
-                  << "\": the level's triggers fire each other without end" << std::endl;
+        Console::print("Trigger chain cut before firing \"" + id + "\": the level's triggers fire each other without end");
     cutReported = true;
     return false;
 }
@@ -97,7 +95,7 @@ void TidalTrigger::fireById(const std::string& id)
     const auto found = table.find(id);
     if (found == table.end() || !found->second) {
         if (missingReported.insert(id).second)
-            std::cout << "le trigger portant l'ID " << id << " n'existe pas! (ducon!)" << std::endl;
+            Console::print("le trigger portant l'ID " + id + " n'existe pas! (ducon!)");
         return;
     }
     Nesting nesting;

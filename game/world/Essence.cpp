@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <vector>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/Shape.h"
@@ -274,8 +274,7 @@ void Essence::init(GameObject* listener, const std::string& poolsPath)
         r.waterPools = takePools(*set, "water");
         r.airPools = takePools(*set, "air");
     } else {
-        std::cout << "The essence sound pools " << poolsPath
-                  << " could not be read: the essences will be silent." << std::endl;
+        Console::print("The essence sound pools " + poolsPath + " could not be read: the essences will be silent.");
     }
     r.initialised = true;
 }

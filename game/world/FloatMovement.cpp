@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/world/Sea.h"
@@ -62,7 +63,7 @@ Sea* FloatMovement::surface()
 {
     static bool told = false;
     if (!world && !told) {
-        std::printf("FloatMovement: no world registered, nothing floats.\n");
+        Console::print("FloatMovement: no world registered, nothing floats.");
         told = true;
     }
     Sea* sea = world ? world->getSea() : nullptr;

@@ -61,7 +61,7 @@ HeroBoat::HeroBoat()
 
     hullProxy = std::make_unique<CollisionDummy>(this);
     outline = std::make_unique<Shape>(
-        std::vector<Polygon>{Polygon({{-105, 0}, {105, 0}, {105, 150}, {-105, 150}})});
+        std::vector<Polygon>{Polygon({{-105, 0}, {105, 0}, {105, figureHeight}, {-105, figureHeight}})});
     shape = outline.get();
     useGraphicShape = false;
     boatGraphic.reset(newEmptyGraphic());

@@ -33,6 +33,8 @@ public:
 
     // The mouth's pose for a horizontal speed: 0 fast left ... 2 still ... 4 fast right.
     static int leanFor(float speed);
+    // How far the boat with its puppets reaches above its position: the top of its outline.
+    static constexpr float figureHeight = 150;
 
 private:
     void collect(TidalGameObject* essence);

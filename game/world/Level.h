@@ -8,6 +8,7 @@
 
 #include "engine/graphics/GraphicProperties.h"
 #include "game/data/BitmapTable.h"
+#include "game/world/Backdrop.h"
 #include "game/world/TidalGameObject.h"
 
 class EssenceCombo;
@@ -87,7 +88,7 @@ private:
     Level();
     void release();
 
-    TidalGameObject background;
+    Backdrop background;
     BitmapTable pictures;
     std::list<TidalGameObject*> actors;
     ActorTable actorsById;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/PictureBatch.h"
@@ -38,7 +39,7 @@ Sea::Sea(float width, float level, int res)
     : ownGraphic(new Graphic({}, GraphicProperties(), nullptr)), seaLevel(level), resolution(res)
 {
     if (resolution < 1) {
-        std::printf("Sea: a resolution of %d cannot be drawn, using 256.\n", res);
+        Console::printFormat("Sea: a resolution of %d cannot be drawn, using 256.", res);
         resolution = 256;
     }
     graphic = ownGraphic.get();
@@ -50,7 +51,7 @@ Sea::~Sea() = default;
 void Sea::setWidth(float width)
 {
     if (!(width >= 0 && width <= widestLevel)) {
-        std::printf("Sea: impossible level width %g, using 0.\n", width);
+        Console::printFormat("Sea: impossible level width %g, using 0.", width);
         width = 0;
     }
     totalLength = width + 2 * overhang;
@@ -71,9 +72,13 @@ Wave* Sea::addWave(Wave wave)
 
 Position Sea::getPointAt(double t) const
 {
-    t = std::clamp(t, 0.0, 1.0);
-    const double x = double(controlPoints.back().x) * t + double(controlPoints.front().x) * (1 - t);
-    double y = CubicSpline::evaluate(controlPoints.data(), secondDerivatives.data(), pointCount, x)
+    const double first = controlPoints.front().x;
+    const double last = controlPoints.back().x;
+    const double x = last * t + first * (1 - t);
+    // Beyond its ends the sea goes on flat at the height of each end: a view zoomed out wider
+    // than the level still shows water out to its edges.
+    const double along = std::clamp(x, first, last);
+    double y = CubicSpline::evaluate(controlPoints.data(), secondDerivatives.data(), pointCount, along)
              + seaLevel;
     for (const Wave& wave : waves)
         y += wave.evaluate(x).y;
@@ -164,14 +169,15 @@ void Sea::drawLine(float z) const
     glDisable(GL_ALPHA_TEST);
 }
 
-// The view may have moved since the samples were taken, so the index is kept inside them.
+// Found from the samples' own span, not from the view: the camera moves and zooms between the
+// drawing and the queries, and a jump of the view would otherwise read the surface of another
+// place. While the view stays put both give the same index.
 int Sea::sampleIndex(float x, float& fraction) const
 {
     if (sampleCount < 2 || !(x >= samples[0].x && x <= samples[sampleCount - 1].x))
         return -1;
-    const View view = currentView();
-    const float d = x - (view.left - overhang);
-    const float spacing = (view.width + 2 * overhang) / resolution;
+    const float d = x - samples[0].x;
+    const float spacing = (samples[sampleCount - 1].x - samples[0].x) / (sampleCount - 1);
     fraction = std::fmod(d, spacing) / spacing;
     return std::clamp(static_cast<int>(std::floor(d / spacing)), 0, sampleCount - 2);
 }

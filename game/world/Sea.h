@@ -36,8 +36,8 @@ public:
 
     // The stored copy stays put until the sea drops it, one update after it has finished.
     Wave* addWave(Wave wave);
-    // Point of the surface at a fraction of the sea's length; fractions beyond 0 ... 1 give
-    // the sea's ends.
+    // Point of the surface at a fraction of the sea's length; beyond 0 ... 1 the surface goes
+    // on flat at the height of the nearer end.
     Position getPointAt(double t) const;
     // Height and rise over one sample step, from the last drawing; 0 outside it.
     float getHeightAt(const Position& p) const;

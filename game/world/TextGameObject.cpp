@@ -108,6 +108,11 @@ void TextGameObject::show(bool last)
     state = Changing;
 }
 
+bool TextGameObject::isShown() const
+{
+    return ownGraphic->getProperties().getAlpha() > 0;
+}
+
 void TextGameObject::hide()
 {
     // A closed box has nothing to fade out: closing it again would flash it up at full opacity.

@@ -30,6 +30,8 @@ public:
     void setText(const std::string& s);
     void setInstruction(const std::string& s);
     bool isAtRest() const { return state == AtRest; }
+    // Whether any of the box shows on screen.
+    bool isShown() const;
     std::string getText() const { return text; }
     std::string getInstruction() const { return instruction; }
 

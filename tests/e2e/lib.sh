@@ -8,8 +8,8 @@ E2E_PIDS=()
 ARTIFACTS=${TIDES_ARTIFACTS:-$PWD/build/e2e-artifacts}
 mkdir -p "$ARTIFACTS"
 
-# The game turns SIGTERM into a quit event that its screens drop, so whatever has not
-# gone after a grace period is killed.
+# The game ends at the end of a frame on SIGTERM; whatever has not gone after a grace period
+# is killed.
 e2e_cleanup() {
   local pid ours=()
   # Only what is still this script's own child: a PID that ended long ago may by now belong
@@ -263,19 +263,6 @@ press() {
   done
 }
 
-# name_keys TEXT: the key symbols a player presses to type TEXT on the French layout the
-# name entry assumes (the key reported as 'q' stands where the French 'a' is, and so on).
-name_keys() {
-  local text=$1 i c
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    case $c in
-      a) echo q ;; q) echo a ;; z) echo w ;; w) echo z ;; m) echo semicolon ;;
-      ' ') echo space ;; *) echo "$c" ;;
-    esac
-  done
-}
-
 # --- Looking at screenshots ---------------------------------------------------------------
 # Regions are given in screen pixels from the top-left corner, as ImageMagick counts them.
 
@@ -410,6 +397,22 @@ menu_page() {
   [ -z "$1" ] || [ ${#bands[@]} -eq "$1" ] || return 1
   local bottom=${bands[-1]#*-}
   [ $((bottom - $2)) -le 6 ] && [ $(($2 - bottom)) -le 6 ]
+}
+
+# --- The tutorial ----------------------------------------------------------------------------
+
+# tutorial_shown FILE: the god's text box across the top (where the menu shows sky), words in
+# it, and the god below it.
+tutorial_shown() {
+  colour_near "$(region_colour "$1" 30 120 150 50)" "242 221 173" 40 &&
+    [ "$(region_detail "$1" 30 30 900 80)" -ge 15 ] &&
+    [ "$(region_detail "$1" 250 300 500 300)" -ge 30 ]
+}
+
+# tutorial_step LOG TEXT: waits for the tutorial to reach the script entry starting with TEXT
+# (it prints each entry as it comes).
+tutorial_step() {
+  wait_for_game_line "$1" "Tutorial: $2" 120
 }
 
 # --- A microphone that hears the test ----------------------------------------------------

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole game as a new player meets it, through the real microphone path (a private
 # PulseAudio server whose virtual source the test sings into, heard through PortAudio):
-# the menu, "Nouveau joueur", the god's pages, the name typed on the French layout, the
+# the menu, "Nouveau joueur", the god's pages, the name typed, the
 # three sung measurements, the tutorial level sung to its end, back to the menu, "Continuer
 # une partie", the player, a level sung to its end, back to the menu, "Quitter" with exit
 # code 0. The profile file is checked after each step; every screen is kept as a screenshot.
@@ -65,14 +65,6 @@ main_page() { menu_shown 4 470 "$1"; }
 player_page() { menu_shown 2 309 "$1"; }
 level_page() { menu_shown 4 395 "$1"; }
 
-# The tutorial: the god's text box across the top (where the menu shows sky), words in it,
-# and the god below it.
-tutorial_shown() {
-  colour_near "$(region_colour "$1" 30 120 150 50)" "$parchment" 40 &&
-    [ "$(region_detail "$1" 30 30 900 80)" -ge 15 ] &&
-    [ "$(region_detail "$1" 250 300 500 300)" -ge 30 ]
-}
-
 # The name panel at the bottom right, its parchment in place, the typed name on it.
 name_panel_in() {
   colour_near "$(region_colour "$1" 690 645 280 20)" "$parchment" 35
@@ -107,7 +99,7 @@ users() {
 
 # step TEXT: waits for the tutorial to reach the script entry starting with TEXT.
 step() {
-  wait_for_game_line "$log" "Tutorial: $1" 120
+  tutorial_step "$log" "$1"
 }
 
 # measure NAME ENTRY ANSWER: the god asks for the note (ENTRY), the test sings it; the
@@ -142,7 +134,7 @@ press space
 step "GET NAME"
 wait_for_screen 03-name-panel 60 name_panel_in
 # Typed while the panel rises or stands: the name entry reads them in order.
-press $(name_keys "ana") Return
+press a n a Return
 step "Mmmh... Pourquoi pas"
 wait_for_screen 04-name 60 name_panel_shows
 press space                           # the panel goes away, then "Bien, voyons de quoi..."
@@ -171,7 +163,7 @@ step "END"
 play_chant 08
 read -r name lowest highest loudest <<<"$(users)"
 [ "$(users | wc -l)" -eq 1 ] || fail "expected one player: $(users)"
-[ "$name" = "ana" ] || fail "the name typed on the French layout is '$name'"
+[ "$name" = "ana" ] || fail "the name typed is '$name'"
 expect_near() { # VALUE TARGET TOLERANCE WHAT
   [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ] || fail "$4 is $1, expected $2 ± $3"
 }

@@ -30,3 +30,17 @@ voice_sequence() {
 voice_bin() {
   echo "$1 * 8192 / 24000" | bc
 }
+
+# voice_choir FILE MIDI PEAK_DB SECONDS: one held note of the General MIDI soundfont's sampled
+# choir ("Choir Aahs"), rendered with fluidsynth, mono, its peak at PEAK_DB dBFS.
+voice_choir() {
+  local file=$1 midi=$2 peak=$3 ms=$(($4 * 1000))
+  local mid="$file.mid" raw="$file.raw.wav"
+  # One track, 1 tick = 1 ms: program 52, the note on, held, off, a second of release.
+  local held
+  held=$(printf '\\x%02x\\x%02x' $((0x80 | (ms >> 7))) $((ms & 0x7f)))
+  printf "MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xf4MTrk\x00\x00\x00\x11\x00\xc0\x34\x00\x90\\x$(printf %02x "$midi")\x64${held}\x80\\x$(printf %02x "$midi")\x00\x87\x68\xff\x2f\x00" >"$mid"
+  fluidsynth -ni -q -g 1 -r $VOICE_RATE -F "$raw" /usr/share/sounds/sf2/FluidR3_GM.sf2 "$mid" >/dev/null 2>&1
+  sox -q "$raw" -b 16 -c 1 "$file" remix - gain -n "$peak"
+  rm -f "$mid" "$raw"
+}

@@ -14,5 +14,6 @@ void drawScrolls(const std::string& imageRoot, const std::string& fontRoot);
 void drawScenery(const std::string& imageRoot);
 void drawBackdrops(const std::string& imageRoot);
 void drawHud(const std::string& imageRoot);
+void drawMeter(const std::string& imageRoot);
 
 }  // namespace art

@@ -9,5 +9,6 @@ void makePirates(const std::string& root);
 void makeInterface(const std::string& root);
 void makeGodVoice(const std::string& root);
 void makeEssencePools(const std::string& root);
+void makeAmbience(const std::string& root);
 
 }  // namespace snd

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     std::vector<std::function<void()>> families = {
         [&] { snd::makeSea(root); },      [&] { snd::makePirates(root); },       [&] { snd::makeInterface(root); },
         [&] { snd::makeGodVoice(root); }, [&] { snd::makeEssencePools(root); },
+        [&] { snd::makeAmbience(root); },
     };
     std::vector<std::thread> workers;
     for (auto& family : families) workers.emplace_back(family);

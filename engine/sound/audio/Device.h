@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace audio {
 
@@ -39,11 +40,15 @@ std::unique_ptr<Device> openNullDevice(Mixer& mixer);
 // Mixes only when the test says so: see System::advance.
 std::unique_ptr<Device> openManualDevice(Mixer& mixer);
 
-// Opens the default input through PortAudio; null, after a console line, when there is none.
-std::unique_ptr<Capture> openPortAudioCapture(Mixer& mixer);
+// The names of the input devices PortAudio offers; none when it cannot start.
+std::vector<std::string> listInputDevices();
+// Opens an input through PortAudio: the one named `deviceName` (or the only one whose name holds
+// it), else the default, after a console line. Null, after a console line, when none opens.
+// `gainDb` is the microphone's input gain (see VoiceConditioner).
+std::unique_ptr<Capture> openPortAudioCapture(Mixer& mixer, const std::string& deviceName, float gainDb);
 // Plays `path` as if sung into the microphone, from the first recordStart on, once, then
-// silence. `wallClock` false: only advance() moves it. Null, after a console line, when the
-// file cannot be read.
-std::unique_ptr<Capture> openWavCapture(Mixer& mixer, const std::string& path, bool wallClock);
+// silence, conditioned as the sound card's input is. `wallClock` false: only advance() moves
+// it. Null, after a console line, when the file cannot be read.
+std::unique_ptr<Capture> openWavCapture(Mixer& mixer, const std::string& path, bool wallClock, float gainDb);
 
 } // namespace audio

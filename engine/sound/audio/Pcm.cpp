@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Console.h"
+
 namespace audio {
 
 namespace {
@@ -144,13 +146,13 @@ std::unique_ptr<Pcm> Pcm::fromFile(const std::string& path, bool loop)
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        std::printf("Sound: cannot open \"%s\" (%s); it will play nothing.\n", path.c_str(), sf_strerror(nullptr));
+        Console::printFormat("Sound: cannot open \"%s\" (%s); it will play nothing.", path.c_str(), sf_strerror(nullptr));
         return nullptr;
     }
     std::unique_ptr<Pcm> pcm = info.samplerate > 0 && info.channels > 0 ? decode(file, info, loop) : nullptr;
     sf_close(file);
     if (!pcm)
-        std::printf("Sound: \"%s\" holds no audio; it will play nothing.\n", path.c_str());
+        Console::printFormat("Sound: \"%s\" holds no audio; it will play nothing.", path.c_str());
     return pcm;
 }
 

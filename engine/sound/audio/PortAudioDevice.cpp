@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/PortAudioStreams.h"
@@ -93,7 +94,7 @@ std::unique_ptr<Device> openPortAudioDevice(Mixer& mixer)
     if (err == paNoError)
         err = Pa_StartStream(stream);
     if (err != paNoError) {
-        std::printf("Audio: no output device (%s)\n", Pa_GetErrorText(err));
+        Console::printFormat("Audio: no output device (%s)", Pa_GetErrorText(err));
         if (stream)
             Pa_CloseStream(stream);
         return nullptr;

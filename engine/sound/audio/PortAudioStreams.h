@@ -5,9 +5,10 @@
 namespace audio {
 
 // The streams the game plays and records through, opened (not started) on the default devices
-// at the mixer's rate: stereo float out, mono 16-bit in. They say why they fail as PortAudio's
-// error; startPortAudio must have succeeded first.
+// at the mixer's rate: stereo float out, mono 16-bit in (from `device` when one is given). They
+// say why they fail as PortAudio's error; startPortAudio must have succeeded first.
 PaError openOutputStream(PaStream** stream, PaStreamCallback* callback, void* userData);
-PaError openInputStream(PaStream** stream, PaStreamCallback* callback, void* userData);
+PaError openInputStream(PaStream** stream, PaStreamCallback* callback, void* userData,
+                        PaDeviceIndex device = paNoDevice);
 
 } // namespace audio

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/Console.h"
+
 namespace audio {
 
 std::unique_ptr<Sound> Sound::forUser(const SoundInfo& info, bool loop)
@@ -9,7 +11,7 @@ std::unique_ptr<Sound> Sound::forUser(const SoundInfo& info, bool loop)
     const bool usable = info.format == FORMAT_PCM16 && (info.channels == 1 || info.channels == 2) &&
                         info.frequency > 0 && info.length >= 2u * static_cast<unsigned>(info.channels);
     if (!usable) {
-        std::printf("Sound: a user sound needs 16-bit PCM, 1 or 2 channels, a rate and a length.\n");
+        Console::print("Sound: a user sound needs 16-bit PCM, 1 or 2 channels, a rate and a length.");
         return nullptr;
     }
     const std::size_t frames = info.length / (2u * static_cast<unsigned>(info.channels));

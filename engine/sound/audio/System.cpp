@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/FourierAnalyser.h"
+#include "engine/sound/audio/VoiceConditioner.h"
 
 namespace audio {
 
@@ -16,6 +19,12 @@ bool chosen(const char* name)
 {
     const char* choice = std::getenv("TIDES_AUDIO");
     return choice && std::strcmp(choice, name) == 0;
+}
+
+std::string microphoneName()
+{
+    const char* name = std::getenv("TIDES_MIC");
+    return name ? name : "";
 }
 
 } // namespace
@@ -45,11 +54,12 @@ Result System::init(int maxChannels, unsigned, void*)
         device = openPortAudioDevice(mixer);
     if (!device) {
         device = openNullDevice(mixer);
-        std::printf("Audio: using the silent null device; the game runs without sound.\n");
+        Console::print("Audio: using the silent null device; the game runs without sound.");
     }
+    micGainDb = VoiceConditioner::gainFrom(std::getenv("TIDES_MIC_GAIN"));
     const char* wav = std::getenv("TIDES_MIC_WAV");
     if (wav && *wav)
-        capture = openWavCapture(mixer, wav, !manual);
+        capture = openWavCapture(mixer, wav, !manual, micGainDb);
     else
         captureFromCard = !manual && !forceNull;
     return OK;
@@ -146,7 +156,7 @@ Result System::playSound(int channelChoice, Sound* sound, bool paused, Channel* 
 void System::openCapture()
 {
     if (captureFromCard && !capture)
-        capture = openPortAudioCapture(mixer);
+        capture = openPortAudioCapture(mixer, microphoneName(), micGainDb);
     captureFromCard = false;
 }
 

@@ -25,6 +25,8 @@ class FourierAnalyser;
 // nothing is recorded from a sound card.
 // TIDES_MIC_WAV names a WAV file that the microphone hears instead of the default input,
 // from the first recordStart on, once, in real time (or by advance() under "manual").
+// TIDES_MIC names the input device (the default input when unset or when nothing matches);
+// TIDES_MIC_GAIN is the microphone's input gain in dB (-40 to 40, 0 when unset).
 class System {
 public:
     static Result create(System** system);
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<Device> device;
     std::unique_ptr<Capture> capture;
     bool captureFromCard = false;
+    float micGainDb = 0;
 };
 
 } // namespace audio

@@ -4,20 +4,22 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/Console.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/Pcm.h"
+#include "engine/sound/audio/VoiceConditioner.h"
 
 namespace audio {
 
 namespace {
 
 // A test singer: the file's samples reach the mixer at 48000 frames a second, resampled from
-// the file's own rate, as if they came from the sound card.
+// the file's own rate and conditioned, as if they came from the sound card.
 class WavCapture : public Capture {
 public:
-    WavCapture(Mixer& mixer, std::unique_ptr<Pcm> file, bool wallClock)
-        : mixer(mixer), file(std::move(file)), wallClock(wallClock)
+    WavCapture(Mixer& mixer, std::unique_ptr<Pcm> file, bool wallClock, float gainDb)
+        : conditioner(mixer, gainDb), file(std::move(file)), wallClock(wallClock)
     {
     }
 
@@ -56,7 +58,7 @@ private:
             const std::size_t n = std::min<std::size_t>(frames, 1024);
             for (std::size_t i = 0; i < n; ++i)
                 chunk[i] = sampleAt(fed + static_cast<long long>(i));
-            mixer.record(chunk, n);
+            conditioner.hear(chunk, n);
             fed += static_cast<long long>(n);
             frames -= n;
         }
@@ -74,7 +76,7 @@ private:
         return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 32767.0f / 32768.0f) * 32768.0f));
     }
 
-    Mixer& mixer;
+    VoiceConditioner conditioner;
     std::unique_ptr<Pcm> file;
     bool wallClock;
     bool started = false;
@@ -84,15 +86,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<Capture> openWavCapture(Mixer& mixer, const std::string& path, bool wallClock)
+std::unique_ptr<Capture> openWavCapture(Mixer& mixer, const std::string& path, bool wallClock, float gainDb)
 {
     std::unique_ptr<Pcm> file = Pcm::fromFile(path, false);
     if (!file) {
-        std::printf("Audio: the microphone file \"%s\" cannot be read; the microphone hears silence.\n", path.c_str());
+        Console::printFormat("Audio: the microphone file \"%s\" cannot be read; the microphone hears silence.", path.c_str());
         return nullptr;
     }
-    std::printf("Audio: the microphone hears \"%s\".\n", path.c_str());
-    return std::make_unique<WavCapture>(mixer, std::move(file), wallClock);
+    Console::printFormat("Audio: the microphone hears \"%s\".", path.c_str());
+    return std::make_unique<WavCapture>(mixer, std::move(file), wallClock, gainDb);
 }
 
 } // namespace audio

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL/SDL.h>
+
+#include <csignal>
+
 #include "engine/core/GameManager.h"
 #include "engine/core/GameState.h"
 #include "support/GlContext.h"
@@ -116,4 +120,37 @@ TEST_F(GameManagerTest, DisposedStatesGoAfterTheFrameUnlessCurrent)
     EXPECT_EQ(alive, 1) << "the current state survives, the other is deleted once";
     manager->changeState(nullptr);
     delete kept;
+}
+
+namespace {
+
+// Receives a signal in the middle of its third frame.
+struct Signalled : GameState {
+    explicit Signalled(int signal) : signal(signal) {}
+    void update() override
+    {
+        if (++updated == 3)
+            std::raise(signal);
+    }
+    void draw() override { ++drawn; }
+    int signal;
+    int updated = 0;
+    int drawn = 0;
+};
+
+} // namespace
+
+TEST_F(GameManagerTest, QuitSignalsEndTheLoopAtTheEndOfTheFrame)
+{
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    SDL_SetVideoMode(16, 16, 32, SDL_SWSURFACE);
+    for (int signal : {SIGTERM, SIGINT}) {
+        GameManager::catchQuitRequests();
+        Signalled screen(signal);
+        manager->run(&screen);
+        EXPECT_EQ(screen.updated, 3) << signal;
+        EXPECT_EQ(screen.drawn, 3) << "the frame in progress is drawn, " << signal;
+        manager->changeState(nullptr);
+    }
+    SDL_Quit();
 }

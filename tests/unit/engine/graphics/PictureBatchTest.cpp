@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestImages.h"
+#include "engine/core/GameManager.h"
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/PictureBatch.h"
 #include "engine/graphics/Shape.h"
@@ -111,6 +112,31 @@ TEST_F(PictureBatchTest, AQuadStaysWhereItWasAdded)
     }
     EXPECT_EQ(pixel(110, 105)[0], 255) << "white at the picture's bottom left";
     EXPECT_EQ(pixel(410, 105)[0], 0);
+}
+
+// A screen's logic can move or zoom the camera in the middle of a frame's drawing (a scripted
+// wave runs the frame's logic again from inside the object pass); what was drawn before it
+// stays where it was drawn.
+TEST_F(PictureBatchTest, MovingTheCameraFirstDrawsTheQuadsAddedUnderTheOldView)
+{
+    GameManager* manager = GameManager::getInstance();
+    struct Case { const char* change; float cameraX; float zoom; };
+    const Case cases[] = {{"moved", -300, 1}, {"zoomed out", 0, 2}};
+    for (const Case& c : cases) {
+        Position origin;
+        manager->setZoom(1, 1, origin);
+        manager->setCamera(0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        {
+            PictureBatch batch;
+            drawAt(*pictures[0], 100, 100);
+            manager->setZoom(c.zoom, c.zoom, origin);
+            manager->setCamera(c.cameraX, 0);
+        }
+        EXPECT_EQ(pixel(110, 105)[0], 255) << c.change << ": white at the picture's bottom left, as drawn";
+        manager->setZoom(1, 1, origin);
+        manager->setCamera(0, 0);
+    }
 }
 
 TEST_F(PictureBatchTest, QuadsThatCannotShowAreDropped)

@@ -12,7 +12,9 @@
 #include "game/triggers/TidalTrigger.h"
 #include "game/world/HeroBoat.h"
 #include "game/world/Level.h"
+#include "game/world/PirateBoat.h"
 #include "game/world/Sea.h"
+#include "game/world/TextGameObject.h"
 #include "game/world/Wave.h"
 #include "support/GlContext.h"
 #include "unit/game/triggers/LevelTriggers.h"
@@ -64,6 +66,14 @@ protected:
         }
     }
     void putBoat(float x, float y) { boat->setPosition(Position(x, y)); }
+    // One whole frame as the game draws it.
+    void drawFrame()
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        screen->draw();
+    }
     float viewLeft()
     {
         Position corner;
@@ -141,6 +151,68 @@ TEST_F(PlayScreenTest, ZoomsOutAtOnceThenCreepsBackAfterHoldingIt)
     EXPECT_LT(steps[steps.size() - 2], fastest) << "slowing down near the end";
 }
 
+TEST_F(PlayScreenTest, AViewZoomedOutWiderThanTheLevelStaysPut)
+{
+    putBoat(500, 2600);
+    for (int frame = 0; frame < 4; ++frame) {
+        frames(1);
+        Position corner;
+        float w = 0, h = 0;
+        manager->getViewRectangle().getBounds(corner, w, h);
+        ASSERT_GT(w, 3072) << "wider than the level";
+        EXPECT_FLOAT_EQ(corner.x, 0) << "frame " << frame << ": the left edge stays at the level's";
+    }
+}
+
+// The text box covers the screen from y 512 up while it shows.
+TEST_F(PlayScreenTest, WhileTheTextBoxShowsTheWholeBoatStaysUnderIt)
+{
+    struct Case { bool shown; float boatY; bool zooms; };
+    const Case cases[] = {{true, 400, true}, {true, 380, true}, {true, 300, false}, {false, 400, false}};
+    TextGameObject* box = Level::getInstance()->getTextGameObject();
+    for (const Case& c : cases) {
+        Position origin;
+        manager->setZoom(1, 1, origin);
+        box->getGraphic()->getProperties().setAlpha(c.shown ? 1 : 0);
+        putBoat(500, c.boatY);
+        frames(1);
+        EXPECT_EQ(manager->getZoomY() > 1, c.zooms) << "boat at " << c.boatY << (c.shown ? ", box shown" : "");
+        Position corner;
+        float w = 0, h = 0;
+        manager->getViewRectangle().getBounds(corner, w, h);
+        const float boatTopOnScreen = (c.boatY + HeroBoat::figureHeight - corner.y) / manager->getZoomY();
+        if (c.shown) {
+            EXPECT_LE(boatTopOnScreen, 512) << "boat at " << c.boatY;
+        }
+    }
+}
+
+// The boat deep inside the water, and a pirate ship with its storm cloud right over it.
+TEST_F(PlayScreenTest, NeitherTheWaterNorAPirateAndItsCloudHideTheBoat)
+{
+    struct Case { const char* what; float boatY; bool pirate; };
+    const Case cases[] = {{"under the surface", 120, false}, {"under a pirate and its cloud", 280, true}};
+    for (const Case& c : cases) {
+        putBoat(500, c.boatY);
+        if (c.pirate) {
+            PirateBoat* pirate = new PirateBoat();
+            pirate->setPosition(Position(520, 280));
+            Level::getInstance()->getActors().push_back(pirate);
+            pirate->setActive(true, screen);
+        }
+        // The second frame finds the cloud over its ship.
+        drawFrame();
+        drawFrame();
+        // The middle of the hull, wherever the frame's float movement has taken it.
+        const unsigned char* hull = pixel(static_cast<int>(boat->getPosition()->x),
+                                          static_cast<int>(boat->getPosition()->y) + 15);
+        EXPECT_NEAR(hull[0], 204, 3) << c.what;
+        EXPECT_NEAR(hull[1], 145, 3) << c.what;
+        EXPECT_NEAR(hull[2], 38, 3) << c.what;
+        savePng(std::string("boat_") + (c.pirate ? "pirate" : "water"));
+    }
+}
+
 TEST_F(PlayScreenTest, ForcedWaveRisesAndIsLetGoAfterHalfASecondOfQuiet)
 {
     frames(5, true, 0.5f, 0.5f);
@@ -166,6 +238,10 @@ TEST_F(PlayScreenTest, PressedKeyFollowsDownAndUp)
     EXPECT_EQ(screen->getPressedKey(), SDLK_a) << "held down";
     key(SDL_KEYDOWN, SDLK_b);
     key(SDL_KEYUP, SDLK_b);
+    frames(1);
+    EXPECT_EQ(screen->getPressedKey(), SDLK_b) << "a tap within one frame counts for that frame";
+    screen->frameUpdate(true, 0.5f, 0);
+    EXPECT_EQ(screen->getPressedKey(), SDLK_b) << "and for a sustained wave's frame inside it";
     frames(1);
     EXPECT_EQ(screen->getPressedKey(), -1) << "any release clears it";
 }

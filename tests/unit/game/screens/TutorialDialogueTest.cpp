@@ -39,12 +39,13 @@ protected:
         SDL_Quit();
     }
 
-    static void push(Uint8 type, SDLKey sym = SDLK_SPACE)
+    static void push(Uint8 type, SDLKey sym = SDLK_SPACE, Uint16 typed = ' ')
     {
         SDL_Event e{};
         e.type = type;
         e.key.type = type;
         e.key.keysym.sym = sym;
+        e.key.keysym.unicode = typed;
         SDL_PushEvent(&e);
     }
     static void keys(int n, SDLKey sym = SDLK_SPACE)
@@ -94,7 +95,7 @@ protected:
         ASSERT_EQ(tutorial->getCurrentLine(), "GET NAME");
         ASSERT_TRUE(untilPhase(TutorialScreen::NameEntry));
         for (SDLKey k : {SDLK_b, SDLK_o, SDLK_b})
-            push(SDL_KEYDOWN, k);
+            push(SDL_KEYDOWN, k, static_cast<Uint16>(k));
         frame();
         ASSERT_EQ(tutorial->getPlayerName(), "bob");
         // Return in a later frame: the panel drops the name's leading space only after a frame's keys.
@@ -114,13 +115,17 @@ protected:
         ASSERT_EQ(tutorial->getPhase(), TutorialScreen::Waiting);
     }
     // A measurement: the voice for `ms`, then quiet until the measurement ends.
+    // The voice meter is shown for exactly as long as the measurement runs.
     void measure(uint32_t ms, int bin, float amplitude)
     {
         ASSERT_EQ(tutorial->getPhase(), TutorialScreen::Measuring);
         sing(ms, bin, amplitude);
+        EXPECT_TRUE(tutorial->getVoiceMeter().isActive()) << "the meter shows the voice";
+        EXPECT_GT(tutorial->getVoiceMeter().getShownLoudness(), 0.3f);
         for (int i = 0; i < 60 && tutorial->getPhase() == TutorialScreen::Measuring; ++i)
             frame();
         ASSERT_EQ(tutorial->getPhase(), TutorialScreen::Talking) << "quiet ends the measurement";
+        EXPECT_FALSE(tutorial->getVoiceMeter().isActive()) << "the meter goes with the measurement";
     }
 
     audio::System* system = nullptr;
@@ -165,6 +170,34 @@ TEST_F(TutorialDialogueTest, NamePanelSpeedsUpThenSettlesIntoPlace)
     EXPECT_FLOAT_EQ(tutorial->getNamePanel().getPosition()->y, 0);
     // The small scroll is 512 pixels wide, drawn at 0.8: both its rollers stay on the screen.
     EXPECT_LE(tutorial->getNamePanel().getPosition()->x + 512 * 0.8f, 1024);
+}
+
+// The keys as a French layout reports them: each key's own symbol, and the character typed.
+TEST_F(TutorialDialogueTest, NameTakesWhatTheLayoutTypesUpToTenCharacters)
+{
+    keys(6);
+    frame();
+    ASSERT_TRUE(untilPhase(TutorialScreen::NameEntry));
+    struct Key { SDLKey sym; Uint16 typed; };
+    const Key typing[] = {
+        {SDLK_LSHIFT, 0}, {SDLK_m, 'M'}, {SDLK_a, 'a'}, {SDLK_r, 'r'}, {SDLK_i, 'i'}, {SDLK_n, 'n'},
+        {SDLK_a, 'a'}, {SDLK_SPACE, ' '}, {SDLK_AMPERSAND, '1'}, {SDLK_WORLD_73, 0xe9},
+        {SDLK_COMMA, ','}, {SDLK_z, 'z'}, {SDLK_BACKSPACE, '\b'}, {SDLK_w, 'w'}, {SDLK_q, 'q'},
+        {SDLK_x, 'x'},
+    };
+    for (const Key& k : typing)
+        push(SDL_KEYDOWN, k.sym, k.typed);
+    frame();
+    for (int i = 0; i < 40; ++i)
+        frame();
+    EXPECT_NEAR(tutorial->getNameAmbienceVolume(), 0.15f, 0.005f) << "a calm loop under the typing";
+    EXPECT_EQ(tutorial->getPlayerName(), "marina 1wq") << "accents and commas type nothing, ten kept";
+    push(SDL_KEYDOWN, SDLK_RETURN, '\r');
+    frame();
+    EXPECT_EQ(tutorial->getPhase(), TutorialScreen::Talking);
+    for (int i = 0; i < 40; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(tutorial->getNameAmbienceVolume(), 0) << "gone once the name is given";
 }
 
 // Keys pressed while the god waits or listens stay queued; when the step ends its pending

@@ -18,16 +18,18 @@ TEST(TutorialSettle, FindsWhereElevenReadingsFell)
         EXPECT_EQ(TutorialScreen::settle(c.start, c.readings), c.expected);
 }
 
-TEST(TutorialKeys, TypeAsOnAFrenchKeyboard)
+TEST(TutorialKeys, TypeTheCharacterTheLayoutGives)
 {
-    struct Case { int key; const char* typed; };
+    struct Case { uint16_t character; const char* typed; };
     const Case cases[] = {
-        {SDLK_a, "q"}, {SDLK_q, "a"}, {SDLK_w, "z"}, {SDLK_z, "w"}, {SDLK_SEMICOLON, "m"},
-        {SDLK_m, ""}, {SDLK_b, "b"}, {SDLK_c, "c"}, {SDLK_y, "y"}, {SDLK_0, "0"}, {SDLK_9, "9"},
-        {SDLK_SPACE, " "}, {SDLK_COMMA, ""}, {SDLK_F1, ""}, {SDLK_LSHIFT, ""},
+        {'a', "a"}, {'q', "q"}, {'w', "w"}, {'z', "z"}, {'m', "m"}, {'0', "0"}, {'9', "9"},
+        {' ', " "}, {'M', "m"}, {'A', "a"}, {'Z', "z"},
+        // Nothing else: punctuation, accents, control characters, keys that type nothing.
+        {',', ""}, {';', ""}, {'&', ""}, {0xe9, ""}, {0x20ac, ""}, {'\r', ""}, {'\b', ""}, {0, ""},
+        {'@', ""}, {'[', ""}, {'`', ""}, {'{', ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TutorialScreen::typedText(c.key), c.typed) << c.key;
+        EXPECT_EQ(TutorialScreen::typedText(c.character), c.typed) << c.character;
 }
 
 TEST(TutorialName, IsTidiedForThePanel)

@@ -102,7 +102,7 @@ TEST_F(MicrophoneTest, AWavFileIsHeardInRealTimeAtItsOwnRate)
     const std::vector<float> note = sine(523.25, 0.5f, 44100, 44100);
     file.insert(file.end(), note.begin(), note.end());
     std::unique_ptr<audio::Capture> singer =
-        audio::openWavCapture(system->getMixer(), writeWav("singer.wav", file, 1, 44100), false);
+        audio::openWavCapture(system->getMixer(), writeWav("singer.wav", file, 1, 44100), false, 0);
     ASSERT_TRUE(singer);
     singer->start();
     auto advance = [&](std::size_t frames) {
@@ -120,7 +120,7 @@ TEST_F(MicrophoneTest, AWavFileIsHeardInRealTimeAtItsOwnRate)
 TEST(MicrophoneFile, AnUnreadableWavSaysSoAndGivesNoSinger)
 {
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(audio::openWavCapture(manualSoundSystem()->getMixer(), "/no/such/voice.wav", false));
+    EXPECT_FALSE(audio::openWavCapture(manualSoundSystem()->getMixer(), "/no/such/voice.wav", false, 0));
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("/no/such/voice.wav"), std::string::npos);
 }
 

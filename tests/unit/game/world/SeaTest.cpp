@@ -105,18 +105,68 @@ TEST_F(SeaTest, QueriesInterpolateTheLastSamples)
     }
 }
 
-TEST_F(SeaTest, FractionsBeyondTheSeaGiveItsEnds)
+TEST_F(SeaTest, BeyondItsEndsTheSeaGoesOnFlat)
 {
     Sea sea(1024, 10, 256);
     sea.update(0);
-    struct Case { double t; double end; };
-    const Case cases[] = {{-0.5, 0}, {-1e9, 0}, {1.7, 1}, {42, 1}};
+    sea.addWave(Wave(1500))->setTarget(Position(1500, 60));
+    sea.update(0);
+    struct Case { double t; double end; float x; bool wave; };
+    const Case cases[] = {{-0.5, 0, -912, false}, {-1e3, 0, -1424200, false}, {1.7, 1, 2220.8f, false},
+                          {1500.0 / 1424 + 200.0 / 1424, 1, 1500, true}};
     for (const Case& c : cases) {
         const Position p = sea.getPointAt(c.t);
         const Position end = sea.getPointAt(c.end);
-        EXPECT_EQ(p.x, end.x) << c.t;
-        EXPECT_EQ(p.y, end.y) << c.t;
+        EXPECT_NEAR(p.x, c.x, std::fabs(c.x) * 1e-6) << c.t << ": the surface goes on past the end";
+        if (c.wave) {
+            EXPECT_GT(p.y, end.y + 5) << "a wave out there still rises on it";
+        } else {
+            EXPECT_EQ(p.y, end.y) << c.t << ": at the height of the nearer end";
+        }
     }
+}
+
+// A view zoomed out wider than the level, or moved, must still find water to its edges.
+TEST_F(SeaTest, WaterFillsAViewWiderThanTheSea)
+{
+    Sea sea(1024, 300, 256);
+    sea.setSwellAmplitude(0);
+    Position anchor(0, 0);
+    GameManager::getInstance()->setZoom(2, 2, anchor);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sea.update(0);
+    for (const float x : {1500.0f, 2000.0f, 2040.0f}) {
+        EXPECT_FLOAT_EQ(sea.getHeightAt(Position(x, 0)), 300) << x;
+        const unsigned char* under = pixel(static_cast<int>(x / 2), 100);
+        EXPECT_NEAR(under[2], 0.7 * 255, 1) << "water body under world x " << x;
+        const unsigned char* above = pixel(static_cast<int>(x / 2), 200);
+        EXPECT_EQ(above[2], 0) << "clear sky above it at world x " << x;
+    }
+    savePng("sea_wider_than_level");
+    GameManager::getInstance()->setZoom(1, 1, anchor);
+}
+
+// Between the drawing and the queries of a frame the camera follows the boat and zooms; the
+// queries read the surface that was drawn at the asked place, wherever the view has gone.
+TEST_F(SeaTest, QueriesReadTheDrawnSurfaceAfterTheViewHasMoved)
+{
+    Sea sea(3000, 40, 256);
+    sea.setSwellAmplitude(0);
+    grownWave(sea, 300, 80);
+    const float crest = sea.getHeightAt(Position(300, 0));
+    const float flank = sea.getHeightAt(Position(340, 0));
+    ASSERT_GT(crest, 100);
+    struct Case { float cameraX; float zoom; };
+    const Case cases[] = {{-500, 1}, {-150, 1}, {0, 1.8f}, {-60, 2.5f}};
+    for (const Case& c : cases) {
+        Position anchor(0, 40);
+        GameManager::getInstance()->setZoom(c.zoom, c.zoom, anchor);
+        GameManager::getInstance()->setCamera(c.cameraX, 0);
+        EXPECT_FLOAT_EQ(sea.getHeightAt(Position(300, 0)), crest) << c.cameraX << " zoom " << c.zoom;
+        EXPECT_FLOAT_EQ(sea.getHeightAt(Position(340, 0)), flank) << c.cameraX << " zoom " << c.zoom;
+    }
+    Position anchor(0, 0);
+    GameManager::getInstance()->setZoom(1, 1, anchor);
 }
 
 TEST_F(SeaTest, WavesRiseOnTheSurfaceAndLeaveOnceFinished)

@@ -1,0 +1,64 @@
+#include "engine/core/CommandLine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/sound/audio/Device.h"
+
+namespace {
+
+void printHelp()
+{
+    std::printf("Options:\n"
+                "  --mic NAME        sing into the input device NAME (or the one whose name holds it)\n"
+                "  --mic-gain DB     raise (or, negative, lower) the microphone's level by DB decibels\n"
+                "  --list-devices    list the input devices and quit\n"
+                "  --help            show this and quit\n"
+                "The environment variables TIDES_MIC and TIDES_MIC_GAIN do the same.\n");
+}
+
+void printInputDevices()
+{
+    const std::vector<std::string> names = audio::listInputDevices();
+    std::printf("Input devices:%s\n", names.empty() ? " none (the game would hear silence)" : "");
+    for (const std::string& name : names)
+        std::printf("  %s\n", name.c_str());
+}
+
+} // namespace
+
+bool applyCommandLine(int argc, char** argv)
+{
+    struct Valued {
+        const char* option;
+        const char* variable;
+    };
+    static const Valued valued[] = {{"--mic", "TIDES_MIC"}, {"--mic-gain", "TIDES_MIC_GAIN"}};
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--list-devices") == 0) {
+            printInputDevices();
+            return false;
+        }
+        if (std::strcmp(arg, "--help") == 0) {
+            printHelp();
+            return false;
+        }
+        bool known = false;
+        for (const Valued& v : valued) {
+            if (std::strcmp(arg, v.option) != 0)
+                continue;
+            known = true;
+            if (i + 1 < argc)
+                setenv(v.variable, argv[++i], 1);
+            else
+                std::printf("The option %s needs a value; it is left out.\n", arg);
+        }
+        if (!known)
+            std::printf("Unknown option \"%s\" left out (--help lists the options).\n", arg);
+    }
+    return true;
+}

@@ -1,0 +1,370 @@
+#include "VoiceCorpus.h"
+
+#include <aubio/aubio.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/core/GameManager.h"
+#include "engine/sound/audio/FourierAnalyser.h"
+#include "engine/sound/audio/System.h"
+#include "engine/sound/audio/VoiceConditioner.h"
+#include "game/voice/Microphone.h"
+#include "game/voice/VoiceReading.h"
+
+namespace corpus {
+
+namespace {
+
+constexpr int rate = 48000;
+constexpr std::size_t frameSamples = rate / 30;
+constexpr double binWidth = double(rate) / audio::FourierAnalyser::points;
+constexpr double windowSeconds = double(audio::FourierAnalyser::points) / rate;
+constexpr const char* soundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+std::vector<Note> makeScore()
+{
+    std::vector<Note> notes;
+    double t = 0.5;
+    for (int midi = 40; midi <= 85; midi += 3) {
+        notes.push_back({midi, t, t + 1.6, true});
+        t += 2.2;
+    }
+    for (int midi : {43, 52, 61, 70}) {
+        notes.push_back({midi, t, t + 1.2, true});
+        notes.push_back({midi + 12, t + 1.2, t + 2.4, false});
+        t += 3.0;
+    }
+    return notes;
+}
+
+// A standard MIDI file of one track; 1 tick is 1 ms (500 ticks a quarter at 120 beats a minute).
+std::string midiFile(int program, const std::vector<Note>& notes)
+{
+    struct Event {
+        long ms;
+        int order;  // note-offs before note-ons at the same moment
+        std::string bytes;
+    };
+    std::vector<Event> events = {{0, 0, {char(0xC0), char(program)}}};
+    for (const Note& n : notes) {
+        events.push_back({std::lround(n.on * 1000), 1, {char(0x90), char(n.midi), char(100)}});
+        events.push_back({std::lround(n.off * 1000), 0, {char(0x80), char(n.midi), char(0)}});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.ms != b.ms ? a.ms < b.ms : a.order < b.order; });
+    std::string track;
+    long last = 0;
+    for (const Event& e : events) {
+        long delta = e.ms - last;
+        last = e.ms;
+        std::string vlq(1, char(delta & 0x7F));
+        while ((delta >>= 7) > 0)
+            vlq.insert(vlq.begin(), char(0x80 | (delta & 0x7F)));
+        track += vlq + e.bytes;
+    }
+    // A second of tail for the release, then the end of the track.
+    track += std::string{char(0x87), char(0x68), char(0xFF), char(0x2F), char(0x00)};
+    auto be32 = [](std::size_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    return std::string("MThd") + be32(6) + std::string{0, 0, 0, 1, 0x01, char(0xF4)} + "MTrk" +
+           be32(track.size()) + track;
+}
+
+std::vector<float> readMono(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    std::vector<float> mono(static_cast<std::size_t>(info.frames));
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        double sum = 0;
+        for (int c = 0; c < info.channels; ++c)
+            sum += frames[i * info.channels + c];
+        mono[i] = static_cast<float>(sum / info.channels);
+    }
+    return mono;
+}
+
+void normalisePeak(std::vector<float>& samples, float peakDb)
+{
+    float peak = 0;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    if (peak <= 0)
+        return;
+    const float gain = std::pow(10.0f, peakDb / 20) / peak;
+    for (float& s : samples)
+        s *= gain;
+}
+
+// The note's pitch on its steady part: the median of plain YIN over it, near the written note
+// (the soundfont's samples are detuned by up to half a semitone).
+double measurePitch(const std::vector<float>& samples, const Note& note)
+{
+    constexpr uint_t window = 4096, hop = 512;
+    aubio_pitch_t* yin = new_aubio_pitch("yin", window, hop, rate);
+    aubio_pitch_set_unit(yin, "Hz");
+    fvec_t* in = new_fvec(hop);
+    fvec_t* out = new_fvec(1);
+    const double written = 440.0 * std::pow(2.0, (note.midi - 69) / 12.0);
+    std::vector<double> estimates;
+    const std::size_t begin = static_cast<std::size_t>((note.on + 0.3) * rate);
+    const std::size_t end = std::min(samples.size(), static_cast<std::size_t>((note.off - 0.05) * rate));
+    for (std::size_t at = begin - window; at + hop <= end; at += hop) {
+        std::copy(samples.begin() + long(at), samples.begin() + long(at + hop), in->data);
+        aubio_pitch_do(yin, in, out);
+        if (at >= begin && std::fabs(1200 * std::log2(out->data[0] / written)) < 150)
+            estimates.push_back(out->data[0]);
+    }
+    del_fvec(out);
+    del_fvec(in);
+    del_aubio_pitch(yin);
+    if (estimates.empty())
+        return written;
+    std::nth_element(estimates.begin(), estimates.begin() + long(estimates.size() / 2), estimates.end());
+    return estimates[estimates.size() / 2];
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * double(values.size())))];
+}
+
+// Error of a reading in cents; bin 0 (nothing heard) counts as four octaves off.
+double centsOff(int bin, double hz)
+{
+    return bin > 0 ? 1200 * std::log2(bin * binWidth / hz) : -4800;
+}
+
+audio::System* soundSystem()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("TIDES_AUDIO", "manual", 0);
+    if (!GameManager::getSoundSystem())
+        GameManager::getInstance()->init(0, 0, 1024, 768, 32, 30, 0, "corpus");
+    return GameManager::getSoundSystem();
+}
+
+struct Reading {
+    double time;  // end of the frame, seconds
+    int bin;
+    float loudness;
+};
+
+std::vector<Reading> readFrames(const std::vector<float>& heard, bool conditioned, float gainDb)
+{
+    audio::System* system = soundSystem();
+    audio::VoiceConditioner conditioner(system->getMixer(), gainDb);
+    Microphone microphone;
+    microphone.recordStart(0);
+    std::vector<Reading> readings;
+    std::vector<int16_t> chunk(frameSamples);
+    for (std::size_t at = 0; at + frameSamples <= heard.size(); at += frameSamples) {
+        for (std::size_t i = 0; i < frameSamples; ++i)
+            chunk[i] = static_cast<int16_t>(std::lround(std::clamp(heard[at + i], -1.0f, 32767.0f / 32768.0f) * 32768));
+        if (conditioned)
+            conditioner.hear(chunk.data(), chunk.size());
+        else
+            system->getMixer().record(chunk.data(), chunk.size());
+        system->advance(frameSamples);
+        Reading r{double(at + frameSamples) / rate, 0, 0};
+        r.bin = microphone.findPeak(VoiceReading::lookahead, &r.loudness);
+        readings.push_back(r);
+    }
+    microphone.recordStop();
+    microphone.stop();
+    return readings;
+}
+
+// Time from `from` until the reading holds the note (within 50 cents for 5 frames running).
+double settleMs(const std::vector<Reading>& readings, const Note& note, double from)
+{
+    int run = 0;
+    for (const Reading& r : readings) {
+        if (r.time < from || r.time > note.off)
+            continue;
+        run = std::fabs(centsOff(r.bin, note.hz)) <= 50 ? run + 1 : 0;
+        if (run == 5)
+            return (r.time - 4.0 / 30 - from) * 1000;
+    }
+    return (note.off - from) * 1000;
+}
+
+} // namespace
+
+const std::vector<Voice>& voices()
+{
+    static const std::vector<Voice> all = {
+        {"choir aahs", 52}, {"voice oohs", 53}, {"synth voice", 54}, {"lead voice", 85}};
+    return all;
+}
+
+const std::vector<Note>& score()
+{
+    static const std::vector<Note> notes = makeScore();
+    return notes;
+}
+
+std::string Condition::describe() const
+{
+    std::ostringstream out;
+    out << "peak " << peakDb << " dBFS";
+    if (noise != Noise::None)
+        out << (noise == Noise::Pink ? ", pink " : ", white ") << snrDb << " dB SNR";
+    return out.str();
+}
+
+const std::vector<Condition>& conditions()
+{
+    static const std::vector<Condition> all = [] {
+        std::vector<Condition> c;
+        for (float level : {-6.0f, -26.0f}) {
+            c.push_back({level, Noise::None, 0});
+            for (Noise noise : {Noise::Pink, Noise::White})
+                for (float snr : {20.0f, 10.0f})
+                    c.push_back({level, noise, snr});
+        }
+        return c;
+    }();
+    return all;
+}
+
+Render render(const Voice& voice, const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::string base = folder + "/program" + std::to_string(voice.program);
+    const std::string wav = base + ".wav";
+    if (!std::filesystem::exists(wav)) {
+        if (!std::filesystem::exists(soundfont)) {
+            std::fprintf(stderr, "corpus: no soundfont at %s (install fluid-soundfont-gm)\n", soundfont);
+            return {};
+        }
+        std::ofstream(base + ".mid", std::ios::binary) << midiFile(voice.program, score());
+        const std::string command = "fluidsynth -ni -q -g 1 -r 48000 -F '" + wav + ".part' " + soundfont +
+                                    " '" + base + ".mid' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "corpus: fluidsynth failed: %s\n", command.c_str());
+            return {};
+        }
+        // The cached file appears whole or not at all: a test stopped mid-render renders again.
+        std::filesystem::rename(wav + ".part", wav);
+    }
+    Render r{readMono(wav), score()};
+    normalisePeak(r.samples, 0);
+    for (Note& note : r.notes)
+        note.hz = measurePitch(r.samples, note);
+    return r;
+}
+
+std::vector<float> hear(const Render& render, const Condition& condition)
+{
+    std::vector<float> heard = render.samples;
+    normalisePeak(heard, condition.peakDb);
+    if (condition.noise == Noise::None)
+        return heard;
+    double power = 0;
+    std::size_t sounding = 0;
+    for (const Note& n : render.notes)
+        for (std::size_t i = std::size_t(n.on * rate); i < std::min(heard.size(), std::size_t(n.off * rate)); ++i, ++sounding)
+            power += double(heard[i]) * heard[i];
+    std::mt19937 random(1234);
+    std::normal_distribution<float> white(0.0f, 1.0f);
+    std::vector<float> noise(heard.size());
+    double b0 = 0, b1 = 0, b2 = 0, noisePower = 0;
+    for (float& s : noise) {
+        const float w = white(random);
+        if (condition.noise == Noise::Pink) {
+            // A three-pole approximation of 1/f noise (its energy grows toward the lowest bins).
+            b0 = 0.99765 * b0 + w * 0.0990460;
+            b1 = 0.96300 * b1 + w * 0.2965164;
+            b2 = 0.57000 * b2 + w * 1.0526913;
+            s = static_cast<float>(b0 + b1 + b2 + w * 0.1848);
+        } else {
+            s = w;
+        }
+        noisePower += double(s) * s;
+    }
+    const double scale = std::sqrt(power / double(std::max<std::size_t>(sounding, 1)) /
+                                   (noisePower / double(noise.size())) / std::pow(10.0, condition.snrDb / 10));
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        heard[i] += static_cast<float>(scale * noise[i]);
+    return heard;
+}
+
+Result read(const std::vector<float>& heard, const std::vector<Note>& notes, bool conditioned, float gainDb)
+{
+    const std::vector<Reading> readings = readFrames(heard, conditioned, gainDb);
+    Result result;
+    std::vector<double> errors, fromSilence, octave, noteLoudness;
+    double loudness = 0;
+    std::size_t within = 0, octaves = 0;
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        const Note& note = notes[k];
+        if (note.afterSilence)
+            fromSilence.push_back(settleMs(readings, note, note.on));
+        else
+            octave.push_back(settleMs(readings, note, note.on));
+        // Steady: the whole analysis window lies in the held part of a note sung after a silence.
+        if (!note.afterSilence || (k + 1 < notes.size() && !notes[k + 1].afterSilence))
+            continue;
+        std::vector<double> levels;
+        for (const Reading& r : readings) {
+            if (r.time - windowSeconds < note.on + 0.15 || r.time > note.off)
+                continue;
+            const double cents = centsOff(r.bin, note.hz);
+            errors.push_back(std::fabs(cents));
+            within += std::fabs(cents) <= 50;
+            octaves += std::fabs(cents) > 600;
+            loudness += r.loudness;
+            levels.push_back(r.loudness);
+        }
+        noteLoudness.push_back(percentile(levels, 0.5));
+    }
+    result.steadyFrames = errors.size();
+    const double n = double(std::max<std::size_t>(errors.size(), 1));
+    result.within50 = double(within) / n;
+    result.octaveErrors = double(octaves) / n;
+    result.medianCents = percentile(errors, 0.5);
+    result.p95Cents = percentile(errors, 0.95);
+    result.settleFromSilenceMs = percentile(fromSilence, 0.5);
+    result.settleOctaveMs = percentile(octave, 0.5);
+    result.meanLoudness = loudness / n;
+    result.quietestNoteLoudness = noteLoudness.empty() ? 0 : *std::min_element(noteLoudness.begin(), noteLoudness.end());
+    return result;
+}
+
+std::string tableHeader()
+{
+    return "| voice | heard | within 50 cents | octave errors | median cents | p95 cents | settle after silence ms | "
+           "settle after octave ms | mean loudness | quietest note |\n"
+           "|---|---|---|---|---|---|---|---|---|---|";
+}
+
+std::string tableRow(const std::string& voice, const Condition& condition, const Result& r)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "| %s | %s | %.1f %% | %.1f %% | %.0f | %.0f | %.0f | %.0f | %.3f | %.3f |",
+                  voice.c_str(), condition.describe().c_str(), 100 * r.within50, 100 * r.octaveErrors,
+                  r.medianCents, r.p95Cents, r.settleFromSilenceMs, r.settleOctaveMs, r.meanLoudness,
+                  r.quietestNoteLoudness);
+    return line;
+}
+
+} // namespace corpus

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Recorded human voices for the ear: the General MIDI soundfont's sampled voices rendered with
+// fluidsynth, then put through the game's own per-frame reading (capture, record buffer,
+// spectrum, first pronounced peak) and scored against each note's measured pitch.
+namespace corpus {
+
+struct Voice {
+    const char* name;
+    int program;  // General MIDI program, counted from 0
+};
+const std::vector<Voice>& voices();
+
+// One held note of the corpus, in seconds from the start of the file.
+struct Note {
+    int midi;
+    double on;
+    double off;
+    bool afterSilence;  // false: it follows the note before it at once, an octave lower
+    double hz = 0;      // measured on the clean render
+};
+
+// Single notes from MIDI 40 to 85 every 3 semitones, each after a silence, then octave steps.
+const std::vector<Note>& score();
+
+enum class Noise { None, Pink, White };
+
+// How the voice reaches the microphone.
+struct Condition {
+    float peakDb;  // the voice's peak, dB under full scale
+    Noise noise;
+    float snrDb;   // voice RMS over noise RMS while notes sound
+    std::string describe() const;
+};
+// Both levels, clean and with pink and white noise at 20 and 10 dB SNR.
+const std::vector<Condition>& conditions();
+
+struct Result {
+    std::size_t steadyFrames = 0;
+    double within50 = 0;      // share of steady frames within 50 cents
+    double octaveErrors = 0;  // share of steady frames off by more than half an octave
+    double medianCents = 0;   // of the absolute error over steady frames
+    double p95Cents = 0;
+    double settleFromSilenceMs = 0;  // median over notes
+    double settleOctaveMs = 0;       // median over octave steps
+    double meanLoudness = 0;         // over steady frames
+    double quietestNoteLoudness = 0; // the lowest of the notes' median loudness
+};
+
+// The render of one voice at 48 kHz, mono, peak at 0 dBFS, with its notes' pitches measured.
+// Renders once into `folder` and reads the cached file afterwards; empty with a message on
+// standard error when fluidsynth or the soundfont is missing.
+struct Render {
+    std::vector<float> samples;
+    std::vector<Note> notes;
+};
+Render render(const Voice& voice, const std::string& folder);
+
+// The voice as the microphone hears it under `condition` (the noise is seeded: the same each run).
+std::vector<float> hear(const Render& render, const Condition& condition);
+
+// Through the game's reading frame by frame (30 frames a second), with the capture's
+// conditioning (gain in dB) or, `conditioned` false, the raw samples.
+Result read(const std::vector<float>& heard, const std::vector<Note>& notes, bool conditioned, float gainDb = 0);
+
+// One line of the accuracy table, and its header.
+std::string tableHeader();
+std::string tableRow(const std::string& voice, const Condition& condition, const Result& result);
+
+} // namespace corpus

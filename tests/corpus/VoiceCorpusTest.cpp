@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+
+#include "VoiceCorpus.h"
+
+namespace {
+
+const std::string folder = TIDES_CORPUS_DIR;
+
+corpus::Render renderOrFail(const corpus::Voice& voice)
+{
+    corpus::Render r = corpus::render(voice, folder);
+    EXPECT_FALSE(r.samples.empty()) << voice.name << ": no render (are fluidsynth and fluid-soundfont-gm installed?)";
+    return r;
+}
+
+} // namespace
+
+// Every voice at both microphone levels, clean and in noise: the accuracy targets, and the
+// table of figures, kept beside the rendered voices.
+TEST(VoiceCorpus, RecordedVoicesReadTheirNotes)
+{
+    std::ofstream table(folder + "/accuracy.md");
+    table << corpus::tableHeader() << "\n";
+    for (const corpus::Voice& voice : corpus::voices()) {
+        const corpus::Render r = renderOrFail(voice);
+        if (r.samples.empty())
+            continue;
+        for (const corpus::Condition& c : corpus::conditions()) {
+            const corpus::Result result = corpus::read(corpus::hear(r, c), r.notes, true);
+            const std::string row = corpus::tableRow(voice.name, c, result);
+            table << row << "\n";
+            std::cout << row << "\n";
+            SCOPED_TRACE(row);
+            EXPECT_GT(result.steadyFrames, 400u);
+            if (c.noise == corpus::Noise::None) {
+                EXPECT_GE(result.within50, 0.97);
+                EXPECT_LE(result.octaveErrors, 0.01);
+            } else if (c.snrDb <= 10) {
+                EXPECT_GE(result.within50, 0.90);
+            }
+            if (c.noise == corpus::Noise::None && c.peakDb <= -26) {
+                EXPECT_GT(result.quietestNoteLoudness, 0.1) << "every note raises a wave";
+            }
+        }
+    }
+}
+
+TEST(VoiceCorpus, ALouderVoiceReadsLouder)
+{
+    for (const corpus::Voice& voice : corpus::voices()) {
+        const corpus::Render r = renderOrFail(voice);
+        if (r.samples.empty())
+            continue;
+        double last = 0;
+        for (float peak : {-32.0f, -26.0f, -20.0f, -14.0f}) {
+            const corpus::Condition c{peak, corpus::Noise::None, 0};
+            const double loudness = corpus::read(corpus::hear(r, c), r.notes, true).meanLoudness;
+            EXPECT_GT(loudness, last + 0.05) << voice.name << " at " << c.describe();
+            last = loudness;
+        }
+    }
+}
