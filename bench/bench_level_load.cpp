@@ -78,6 +78,28 @@ void BM_ReadLevelInfo(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLevelInfo)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// One obstacle whose outline has `count` points: reading it grows with the points, not
+// with their square.
+void BM_LoadLongOutline(benchmark::State& state)
+{
+    const std::string path = "/tmp/bench_outline_" + std::to_string(state.range(0)) + ".tid";
+    {
+        std::ofstream file(path);
+        file << "<tides><level width=\"2000\" height=\"768\"><actors><obstacle x=\"0\" y=\"0\">";
+        for (long i = 0; i < state.range(0); ++i)
+            file << "<point x=\"" << i % 997 << "\" y=\"" << i % 89 << "\"/>";
+        file << "</obstacle></actors></level></tides>\n";
+    }
+    for (auto _ : state) {
+        XmlLoader::load(path);
+        state.PauseTiming();
+        Level::destroy();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadLongOutline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // What a play screen's start costs for one level file: the file read into the world and the
 // textures of its pictures made. Freeing it again is not timed.
 void BM_LoadLevelFile(benchmark::State& state, const std::string& path)

@@ -113,6 +113,7 @@ unsigned BitmapPicture::getLastTextureName()
 void BitmapPicture::uploadTexture(int internalFormat, int w, int h, const void* pixels)
 {
     texture = ++lastTextureName;
+    borrowed = false;
     glBindTexture(GL_TEXTURE_2D, texture);
     // Clamped, not repeated: with linear filtering a repeated texture blends each edge with
     // the opposite one, which drew a thin line of sea colour across the sky at the top of a
@@ -151,14 +152,24 @@ void BitmapPicture::loadTexture(SDL_Surface* image)
         SDL_FreeSurface(rgba);
 }
 
+void BitmapPicture::borrowTexture(const BitmapPicture& owner)
+{
+    unloadTexture();
+    texture = owner.texture;
+    borrowed = texture != 0;
+    width = owner.width;
+    height = owner.height;
+}
+
 void BitmapPicture::unloadTexture()
 {
-    if (texture != 0) {
+    if (texture != 0 && !borrowed) {
         // A quad still waiting in the batch may use it.
         PictureBatch::flush();
         glDeleteTextures(1, &texture);
     }
     texture = 0;
+    borrowed = false;
     width = 0;
     height = 0;
 }

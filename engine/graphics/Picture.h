@@ -72,6 +72,9 @@ public:
     // The same from this picture's file already decoded, for pictures that share a file;
     // the image stays the caller's.
     void loadTexture(SDL_Surface* image);
+    // Draws with the texture that `owner` holds, at its size, without holding it: unloading
+    // this picture leaves it to the owner, which must outlive the borrowing.
+    void borrowTexture(const BitmapPicture& owner);
     void unloadTexture();
     const std::string& getPath() const { return path; }
     void setPath(const std::string& p) { path = p; }
@@ -95,6 +98,7 @@ protected:
     int mirror;
     std::string path;
     unsigned texture = 0;
+    bool borrowed = false;
     Position textureOrigin;
     float textureWidth = 1;
     float textureHeight = 1;

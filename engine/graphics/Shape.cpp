@@ -45,7 +45,8 @@ Polygon::Polygon(const std::vector<Position>& list) : vertices(list)
 }
 
 Polygon::Polygon(const Polygon& other)
-    : vertices(other.vertices), center(other.center), squaredRadius(other.squaredRadius)
+    : vertices(other.vertices), center(other.center), meanDivisor(other.meanDivisor),
+      meanCount(other.meanCount), squaredRadius(other.squaredRadius)
 {
 }
 
@@ -53,6 +54,8 @@ Polygon& Polygon::operator=(const Polygon& other)
 {
     vertices = other.vertices;
     center = other.center;
+    meanDivisor = other.meanDivisor;
+    meanCount = other.meanCount;
     squaredRadius = other.squaredRadius;
     triangles.clear();
     triangulatedVertices.clear();
@@ -62,7 +65,12 @@ Polygon& Polygon::operator=(const Polygon& other)
 void Polygon::addVertex(const Position& v)
 {
     vertices.push_back(v);
-    computeCenter();
+    // The mean is a fold from the first vertex on: carrying it one step gives exactly what a
+    // walk over every vertex gives. Vertices added or removed through getVertices start it anew.
+    if (meanCount + 1 == vertices.size() && meanCount > 0)
+        meanIn(v);
+    else
+        computeCenter();
 }
 
 void Polygon::setVertices(const std::vector<Position>& list)
@@ -74,17 +82,22 @@ void Polygon::setVertices(const std::vector<Position>& list)
 // Running mean; a vertex equal to the mean so far is skipped, as the first one always is.
 void Polygon::computeCenter()
 {
+    meanCount = 0;
     if (vertices.empty())
         return;
-    Position c = vertices.front();
-    float n = 2;
-    for (const Position& v : vertices) {
-        if (v.equals(c))
-            continue;
-        c = Position(c.x + (v.x - c.x) / n, c.y + (v.y - c.y) / n);
-        n += 1;
-    }
-    center = c;
+    center = vertices.front();
+    meanDivisor = 2;
+    for (const Position& v : vertices)
+        meanIn(v);
+}
+
+void Polygon::meanIn(const Position& v)
+{
+    ++meanCount;
+    if (v.equals(center))
+        return;
+    center = Position(center.x + (v.x - center.x) / meanDivisor, center.y + (v.y - center.y) / meanDivisor);
+    meanDivisor += 1;
 }
 
 void Polygon::computeBounds()

@@ -32,11 +32,17 @@ public:
 
 protected:
     void computeCenter();
+    // One step of the running mean: the centre of the vertices so far and the next one.
+    void meanIn(const Position& v);
     void triangulate();
     bool isEar(const std::vector<size_t>& ring, size_t a, size_t b, size_t c) const;
 
     std::vector<Position> vertices;
     Position center;
+    // The running mean's divisor, and how many vertices it has seen: adding a vertex takes one
+    // step on from there instead of going over the whole outline again.
+    float meanDivisor = 2;
+    size_t meanCount = 0;
     float squaredRadius = 0;
     // Indices into vertices, three per triangle.
     std::vector<size_t> triangles;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/Console.h"
+#include "engine/core/RegularFile.h"
 
 namespace {
 
@@ -85,6 +86,23 @@ std::vector<std::string> TextPicture::wrap(const std::string& text, int wrapWidt
     return lines;
 }
 
+std::string TextPicture::fitWidth(const std::string& line, int maxWidth,
+                                  const std::function<int(const std::string&)>& measure)
+{
+    if (measure(line) <= maxWidth)
+        return line;
+    size_t fits = 0;
+    size_t tooLong = line.size();
+    while (tooLong - fits > 1) {
+        const size_t middle = fits + (tooLong - fits) / 2;
+        if (measure(line.substr(0, middle)) <= maxWidth)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return line.substr(0, fits);
+}
+
 SDL_Surface* TextPicture::renderLine(const std::string& s, TTF_Font* font) const
 {
     const SDL_Color fg = toSdl(textColor);
@@ -98,16 +116,36 @@ SDL_Surface* TextPicture::renderLine(const std::string& s, TTF_Font* font) const
     }
 }
 
-std::vector<SDL_Surface*> TextPicture::renderLines(TTF_Font* font) const
+std::vector<SDL_Surface*> TextPicture::renderLines(TTF_Font* font, int lineSkip) const
 {
     const auto measure = [font](const std::string& s) {
         int w = 0, h = 0;
         TTF_SizeText(font, s.c_str(), &w, &h);
         return w;
     };
+    std::string shown = text;
+    if (shown.size() > maxCharacters) {
+        Console::print("A text of " + std::to_string(shown.size()) + " characters: only its first " +
+                       std::to_string(maxCharacters) + " are drawn");
+        shown.resize(maxCharacters);
+    }
+    std::vector<std::string> lines = wrap(shown, wrapWidth, measure);
+    const size_t maxLines = static_cast<size_t>(std::max(1, maxTextureSide / std::max(1, lineSkip)));
+    if (lines.size() > maxLines) {
+        Console::print("A text of " + std::to_string(lines.size()) + " lines: only its first " +
+                       std::to_string(maxLines) + " are drawn");
+        lines.resize(maxLines);
+    }
     std::vector<SDL_Surface*> images;
-    for (const std::string& line : wrap(text, wrapWidth, measure))
-        images.push_back(renderLine(line, font));
+    bool cut = false;
+    for (const std::string& line : lines) {
+        const std::string fitted = fitWidth(line, maxTextureSide, measure);
+        cut = cut || fitted.size() < line.size();
+        images.push_back(renderLine(fitted, font));
+    }
+    if (cut)
+        Console::print("A line of text wider than " + std::to_string(maxTextureSide) +
+                       " pixels is cut at that width");
     return images;
 }
 
@@ -116,9 +154,11 @@ void TextPicture::render()
     dirty = false;
     // Shut the font library down again only if this rendering started it.
     const bool started = !TTF_WasInit() && TTF_Init() == 0;
-    TTF_Font* font = TTF_OpenFont(fontPath.c_str(), fontSize);
+    const bool regular = RegularFile::kindOf(fontPath) != RegularFile::Other;
+    TTF_Font* font = regular ? TTF_OpenFont(fontPath.c_str(), fontSize) : nullptr;
     if (!font) {
-        Console::print("Could not open the font \"" + fontPath + "\": " + TTF_GetError());
+        Console::print("Could not open the font \"" + fontPath + "\": " +
+                       (regular ? TTF_GetError() : RegularFile::whatIs(fontPath) + ", not a regular file"));
         if (started)
             TTF_Quit();
         textWidth = 0;
@@ -127,12 +167,12 @@ void TextPicture::render()
     }
     if (fontStyle != 0)
         TTF_SetFontStyle(font, fontStyle);
-    const std::vector<SDL_Surface*> lines = renderLines(font);
+    const int lineSkip = TTF_FontLineSkip(font);
+    const std::vector<SDL_Surface*> lines = renderLines(font, lineSkip);
     int maxWidth = 0;
     for (const SDL_Surface* line : lines)
         if (line)
             maxWidth = std::max(maxWidth, line->w);
-    const int lineSkip = TTF_FontLineSkip(font);
     TTF_CloseFont(font);
     if (started)
         TTF_Quit();

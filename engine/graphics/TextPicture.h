@@ -38,6 +38,16 @@ public:
     // one line). A remaining text without a space becomes the last line, unbroken.
     static std::vector<std::string> wrap(const std::string& text, int wrapWidth,
                                          const std::function<int(const std::string&)>& measure);
+    // The longest start of `line` that `measure` finds at most `maxWidth` wide (the whole line
+    // when it fits), found by halving: a cut line is measured a dozen times, not once a character.
+    static std::string fitWidth(const std::string& line, int maxWidth,
+                                const std::function<int(const std::string&)>& measure);
+    // Most characters drawn of one text, and the widest and tallest texture made of it: no
+    // screen shows more, and the font and surface libraries take no larger images. Past
+    // them the text is cut, with a console line.
+    static constexpr size_t maxCharacters = 4096;
+    static constexpr int maxTextureSide = 8192;
+
     // Size of the texture side holding `extent` pixels: a power of two, 1 for 1 or less.
     static int textureSize(float extent);
     // A colour component in [0, 1] as the byte the font library takes, rounded up.
@@ -46,7 +56,7 @@ public:
 protected:
     // The line's image, or null (the font library renders no empty line).
     SDL_Surface* renderLine(const std::string& s, TTF_Font* font) const;
-    std::vector<SDL_Surface*> renderLines(TTF_Font* font) const;
+    std::vector<SDL_Surface*> renderLines(TTF_Font* font, int lineSkip) const;
 
     std::string fontPath;
     std::string text;

@@ -2,6 +2,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -13,10 +14,12 @@
 
 #include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
+#include "engine/core/RegularFile.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/ImageCache.h"
 #include "engine/graphics/Picture.h"
 #include "engine/motion/TrajectoryMovement.h"
+#include "game/data/DocumentLimits.h"
 #include "game/world/FloatMovement.h"
 #include "game/world/TidalGameObject.h"
 
@@ -53,9 +56,6 @@ public:
 
     bool failed = false;
 };
-
-// Enough for any hand-written file, far too few for an expansion bomb.
-constexpr XMLSize_t entityExpansionLimit = 10000;
 
 bool isSpace(char c)
 {
@@ -111,10 +111,20 @@ size_t firstNonSpace(const std::string& s)
     return i;
 }
 
+// A missing file yields nothing without a word, as an unreadable one does; anything but a
+// regular file is left out with a console line, before an open that could wait for ever.
 bool fileOpens(const std::string& path)
 {
-    std::ifstream file(path);
-    return file.good();
+    const RegularFile::Kind kind = RegularFile::kindOf(path);
+    if (kind == RegularFile::Other)
+        Console::print(RegularFile::refusal(path));
+    return kind == RegularFile::Regular && std::ifstream(path).good();
+}
+
+bool refuse(const std::string& path, const std::string& why)
+{
+    Console::print("\"" + path + "\": " + why + ": the file is not read");
+    return false;
 }
 
 XMLCh* xml(const char* ascii)
@@ -181,15 +191,28 @@ bool XmlLoader::parse(const std::string& path, const std::function<void(Document
     parser.setDisableDefaultEntityResolution(true);
     parser.setSecurityManager(&security);
     parser.setLoadSchema(false);
+    std::string refused;
     try {
-        parser.parse(path.c_str());
+        // The prolog first: what its entities could grow to is known before any of them is
+        // expanded.
+        XMLPScanToken token;
+        bool more = parser.parseFirst(path.c_str(), token);
+        refused = DocumentLimits::entityRefusal(path, parser.getGrammar(XMLUni::fgDTDEntityString));
+        while (more && refused.empty() && !errors.failed)
+            more = parser.parseNext(token);
+        if (more)
+            parser.parseReset(token);
     } catch (...) {
         // Input errors and broken documents are not the game's business: nothing is built.
         return false;
     }
     Document* document = parser.getDocument();
     if (errors.failed || !document || !document->getDocumentElement())
-        return false;
+        return refused.empty() ? false : refuse(path, refused);
+    if (refused.empty())
+        refused = DocumentLimits::depthRefusal(*document->getDocumentElement());
+    if (!refused.empty())
+        return refuse(path, refused);
     visit(*document);
     return true;
 }

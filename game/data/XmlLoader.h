@@ -74,6 +74,9 @@ public:
     // inside a session. False, with nothing shown, when the path is empty, the file
     // cannot be opened or it does not parse.
     static bool parse(const std::string& path, const std::function<void(Document&)>& visit);
+    // Entity references one document may expand: enough for any hand-written file, far too
+    // few for an expansion bomb (whose size DocumentLimits bounds).
+    static constexpr unsigned long entityExpansionLimit = 10000;
 
     // Value conventions shared by every file.
     static std::string text(const Element& e, const char* name);  // Latin-1; "" when absent

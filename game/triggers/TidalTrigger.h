@@ -47,8 +47,11 @@ public:
     // first time this trigger asks for that id only, since a repeating trigger would
     // otherwise say it on every firing.
     void fireById(const std::string& id);
-    // How deep triggers may fire each other within one call before the chain is cut.
+    // How deep successors fired from inside actions (a chain's next properties) may nest
+    // within one call before the chain is cut; a trigger's own successor adds no depth.
     static constexpr int maxFiringDepth = 256;
+    // How many triggers one call may fire in all before the chain is cut.
+    static constexpr int maxFiringsPerCall = 1000000;
 
 protected:
     TriggerProperties properties;
@@ -59,8 +62,18 @@ protected:
     std::string type;
     bool activity = false;
 
+    // Hands the successor to the loop that fired this trigger, which fires it once this
+    // trigger's firing has returned; fires it at once when no loop is running this trigger.
+    void passOn(const std::string& id);
+
 private:
+    // The level's trigger of that id, or null with the console line.
+    TidalTrigger* find(const std::string& id);
+    // Whether firing `next` now keeps the chain within its limits; says once why not.
+    static bool mayFire(TidalTrigger& next);
+
     std::set<std::string> missingReported;
+    bool cutReported = false;
     std::unique_ptr<Shape> zoneShape;
     std::unique_ptr<Graphic> zoneGraphic;
 };

@@ -79,18 +79,18 @@ PirateBoat::PirateBoat()
     setGraphic(shipGraphic.get());
 
     hull.getProperties().setScale(1.3f, 1.3f);
-    hull.loadTexture();
+    textures.lend(hull);
     shipGraphic->addPicture(&hull);
     for (StripedAnimatedBitmapPicture& member : crew)
         shipGraphic->addPicture(&member);
     hull.getProperties().setReference(hullReference);
     hull.getProperties().setPosition(0, 0);
     for (BitmapPicture& sheet : crewSheets)
-        sheet.loadTexture();
+        textures.lend(sheet);
 
     cloudPicture.getProperties().setReference(cloudReference);
     cloudPicture.getProperties().setAlpha(0.9f);
-    cloudPicture.loadTexture();
+    textures.lend(cloudPicture);
     cloudGraphic = std::make_unique<Graphic>(std::list<Picture*>(), GraphicProperties(), nullptr);
     cloud.setGraphic(cloudGraphic.get());
     cloud.setPosition(Position(0, 0));

@@ -8,6 +8,7 @@
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/Picture.h"
 #include "game/world/Obstacle.h"
+#include "game/world/PirateTextures.h"
 #include "game/world/TidalGameObject.h"
 
 class FloatMovement;
@@ -58,6 +59,8 @@ private:
     void walk();
     void wobbleCloud();
 
+    // Declared before the pictures that borrow its textures, so it goes after them.
+    PirateTextures textures;
     BitmapPicture hull;
     std::array<BitmapPicture, 4> crewSheets;
     std::array<int, 61> frameTable;

@@ -2,6 +2,7 @@
 
 #include <aubio/aubio.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -256,15 +257,18 @@ Render render(const Voice& voice, const std::string& folder)
             std::fprintf(stderr, "corpus: no soundfont at %s (install fluid-soundfont-gm)\n", soundfont);
             return {};
         }
-        std::ofstream(base + ".mid", std::ios::binary) << midiFile(voice.program, score());
-        const std::string command = "fluidsynth -ni -q -g 1 -r 48000 -F '" + wav + ".part' " + soundfont +
-                                    " '" + base + ".mid' >/dev/null 2>&1";
+        // Files of this process's own: test programs run at once may all find the cache empty.
+        const std::string mine = base + "." + std::to_string(getpid());
+        std::ofstream(mine + ".mid", std::ios::binary) << midiFile(voice.program, score());
+        const std::string command = "fluidsynth -ni -q -g 1 -r 48000 -F '" + mine + ".part' " + soundfont +
+                                    " '" + mine + ".mid' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "corpus: fluidsynth failed: %s\n", command.c_str());
             return {};
         }
         // The cached file appears whole or not at all: a test stopped mid-render renders again.
-        std::filesystem::rename(wav + ".part", wav);
+        std::filesystem::rename(mine + ".part", wav);
+        std::filesystem::remove(mine + ".mid");
     }
     Render r{readMono(wav), score()};
     normalisePeak(r.samples, 0);

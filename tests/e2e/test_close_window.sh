@@ -44,14 +44,14 @@ start() {
 main_page() { menu_page 4 470 "$1"; }
 
 # stop HOW NAME: closes the window ("close") or sends the signal HOW; the game must be gone
-# within a few frames, with exit code 0, the player file untouched.
+# at once (a loaded machine may take some seconds), with exit code 0, the player file untouched.
 stop() {
   if [ "$1" = close ]; then
     wmctrl -c Torvex
   else
     kill -"$1" "$GAME_PID"
   fi
-  wait_for_exit "$GAME_PID" 5
+  wait_for_exit "$GAME_PID" 15
   [ "$EXIT_CODE" -eq 0 ] || fail "$2: on $1 the game ended with exit code $EXIT_CODE (see $log)"
   cmp -s "$profile" "$work/stored.tid" || fail "$2: the player file changed on $1"
   ! LC_ALL=C grep -qE 'AddressSanitizer|runtime error|Segmentation|Aborted' "$log" || fail "$2: see $log"

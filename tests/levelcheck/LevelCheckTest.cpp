@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,39 @@ std::string listed(const std::vector<Finding>& findings)
     for (const Finding& f : findings)
         all += LevelCheck::describe("faults.tid", f) + "\n";
     return all;
+}
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += piece;
+    return all;
+}
+
+// A level made at test time around `inside`, in the temporary folder.
+std::string writeLevel(const std::string& name, const std::string& inside, const std::string& dtd = "")
+{
+    const std::string path = testing::TempDir() + "levelcheck-" + name;
+    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" << dtd
+                        << "<tides><level name=\"Limites\" width=\"2048\" height=\"768\" timer=\"60000\">" << inside
+                        << "</level></tides>\n";
+    return path;
+}
+
+// `count` triggers, each firing the next one of its kind.
+std::string chainOf(int count, const std::string& type, bool throughNext)
+{
+    std::string triggers = "<triggers>";
+    for (int i = 0; i < count; ++i) {
+        const std::string next = i + 1 < count ? "t" + std::to_string(i + 1) : "";
+        triggers += "<trigger type=\"" + type + "\" id=\"t" + std::to_string(i) + "\"" +
+                    (throughNext || next.empty() ? "" : " nextTriggerId=\"" + next + "\"") +
+                    (i == 0 ? " autoTrigger=\"true\"" : "") + ">" +
+                    (throughNext && !next.empty() ? "<property name=\"next\" value=\"" + next + "\"/>" : "") +
+                    "</trigger>";
+    }
+    return triggers + "<trigger type=\"EndLevelTrigger\" id=\"end\" autoTrigger=\"true\"/></triggers>";
 }
 
 struct Expected {
@@ -151,4 +186,37 @@ TEST(LevelCheck, DescribesFindingsLikeACompiler)
 {
     EXPECT_EQ(LevelCheck::describe("a.tid", {12, true, "oops"}), "a.tid:12: error: oops");
     EXPECT_EQ(LevelCheck::describe("a.tid", {0, false, "hm"}), "a.tid: warning: hm");
+}
+
+// Files made to exhaust the checker: each gets one finding, the same limit the game keeps, and
+// long chains without a circle pass.
+TEST(LevelCheck, FilesPastTheGamesLimitsAreNamedAndLongChainsPass)
+{
+    const std::string pipe = testing::TempDir() + "levelcheck-pipe.tid";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // 100 KB that expand to 900 million characters, within the count of expansions allowed.
+    const std::string bomb = "<!DOCTYPE tides [<!ENTITY a0 \"" + std::string(100000, 'x') + "\"><!ENTITY a1 \"" +
+                             repeated("&a0;", 100) + "\">]>\n";
+    struct Case { std::string file; bool error; const char* fragment; };
+    const Case cases[] = {
+        {pipe, true, "the file is not a regular file (a named pipe)"},
+        {writeLevel("bomb.tid", "<sea height=\"" + repeated("&a1;", 90) + "\"/>", bomb), true, "its entities could expand"},
+        {writeLevel("objects.tid", "<background>" + repeated("<gameObject>", 20000) + repeated("</gameObject>", 20000) +
+                                       "</background>"),
+         true, "the game refuses the file: its elements nest deeper than 100"},
+        {writeLevel("unknown.tid", repeated("<u>", 100000) + repeated("</u>", 100000)), true, "nest deeper than 100"},
+        {writeLevel("nested-chains.tid", chainOf(300, "ChainTrigger", true)), true,
+         "trigger \"t0\" sets off chains nested 299 deep through \"next\" properties: the game cuts them at 256"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Finding> findings = LevelCheck::check(c.file);
+        ASSERT_EQ(findings.size(), 1u) << c.file << "\n" << listed(findings);
+        EXPECT_EQ(findings[0].error, c.error) << c.file;
+        EXPECT_NE(findings[0].message.find(c.fragment), std::string::npos) << findings[0].message;
+    }
+    for (const char* type : {"TidalTrigger", "SpawnEssenceTrigger"}) {
+        const std::vector<Finding> findings = LevelCheck::check(writeLevel("chain.tid", chainOf(100000, type, false)));
+        EXPECT_FALSE(LevelCheck::hasErrors(findings)) << type << "\n" << listed(findings);
+    }
 }

@@ -8,8 +8,10 @@
 // refuses external entities and caps entity expansion, as the game's reader does.
 class ElementLines {
 public:
-    // False when the file does not parse; `errorLine` and `errorText` then say where and why.
+    // False when the file does not parse, or passes a limit of the game's reader (then
+    // `getRefusal` says which); `errorLine` and `errorText` say where and why it does not parse.
     bool read(const std::string& path);
+    const std::string& getRefusal() const { return refusal; }
     // The line of the element with that document-order index, or 0 when unknown.
     int lineOf(size_t index) const { return index < lines.size() ? lines[index] : 0; }
     int getErrorLine() const { return errorLine; }
@@ -19,4 +21,5 @@ private:
     std::vector<int> lines;
     int errorLine = 0;
     std::string errorText;
+    std::string refusal;
 };

@@ -16,6 +16,7 @@
 
 #include "ElementLines.h"
 #include "engine/core/GameState.h"
+#include "engine/core/RegularFile.h"
 #include "engine/graphics/ImageCache.h"
 #include "game/data/XmlLoader.h"
 #include "game/triggers/TidalTrigger.h"
@@ -95,11 +96,6 @@ bool isNumber(const std::string& text, bool whole)
     return end && *end == '\0';
 }
 
-bool fileExists(const std::string& path)
-{
-    return std::ifstream(path).good();
-}
-
 // The game's window is this wide; the view is never narrower.
 const float screenWidth = 1024;
 
@@ -107,14 +103,21 @@ const float screenWidth = 1024;
 // device is never opened: a pipe would never answer.
 std::string fileProblem(const std::string& file)
 {
-    struct stat info;
-    if (::stat(file.c_str(), &info) != 0)
+    switch (RegularFile::kindOf(file)) {
+    case RegularFile::Missing:
         return "does not exist";
-    if (S_ISDIR(info.st_mode))
-        return "is a folder";
-    if (!S_ISREG(info.st_mode))
-        return "is not a regular file";
-    return "";
+    case RegularFile::Other:
+        if (RegularFile::whatIs(file) == "a folder")
+            return "is a folder";
+        return "is not a regular file (" + RegularFile::whatIs(file) + ")";
+    default:
+        return std::ifstream(file).good() ? "" : "cannot be read";
+    }
+}
+
+bool fileExists(const std::string& path)
+{
+    return fileProblem(path).empty();
 }
 
 // What keeps the game from drawing an image file, decoded as the game decodes it; empty
@@ -153,6 +156,9 @@ struct FiringNode {
     const TidalTrigger* trigger = nullptr;
     size_t written = 0;
     std::vector<size_t> next;
+    // Per successor: fired from inside the action (a chain's next property), so nested on
+    // the game's stack, rather than by the firing loop once the trigger is done.
+    std::vector<bool> nests;
 };
 
 class Checker {
@@ -163,7 +169,10 @@ public:
     {
         ElementLines lines;
         if (!lines.read(path)) {
-            add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
+            if (!lines.getRefusal().empty())
+                add(0, true, "the game refuses the file: " + lines.getRefusal());
+            else
+                add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
             return findings;
         }
         bool sawLevel = false;
@@ -401,14 +410,46 @@ private:
             graph[i].written = i;
             if (waits(*built[i]))
                 continue;
-            for (const std::string& id : successors(*built[i])) {
-                const auto found = byId.find(id);
-                if (found != byId.end())
-                    graph[i].next.push_back(node[found->second]);
+            const std::vector<std::string> ids = successors(*built[i]);
+            for (size_t k = 0; k < ids.size(); ++k) {
+                const auto found = byId.find(ids[k]);
+                if (found == byId.end())
+                    continue;
+                graph[i].next.push_back(node[found->second]);
+                graph[i].nests.push_back(k + 1 < ids.size() || built[i]->getNextTriggerId().empty());
             }
         }
-        reportCircles(graph);
+        const std::vector<size_t> order = reportCircles(graph);
+        if (!order.empty())
+            reportChainLimits(graph, order);
         checkEnding(built);
+    }
+
+    // Where the game would cut a chain without a circle: nested deeper than it allows, or
+    // more firings at once than it makes. Counted from the sinks up (`order`); a trigger
+    // reached twice is counted twice, as a repeating one fires twice.
+    void reportChainLimits(const std::vector<FiringNode>& graph, const std::vector<size_t>& order)
+    {
+        constexpr unsigned long long cap = 1ULL << 40;
+        std::vector<int> depth(graph.size(), 0);
+        std::vector<unsigned long long> firings(graph.size(), 0);
+        for (size_t v : order) {
+            for (size_t k = 0; k < graph[v].next.size(); ++k) {
+                const size_t w = graph[v].next[k];
+                depth[v] = std::max(depth[v], depth[w] + (graph[v].nests[k] ? 1 : 0));
+                firings[v] = std::min(cap, firings[v] + 1 + firings[w]);
+            }
+        }
+        const auto deepest = std::max_element(depth.begin(), depth.end()) - depth.begin();
+        if (!depth.empty() && depth[deepest] >= TidalTrigger::maxFiringDepth)
+            add(triggers[deepest].line, true, "trigger \"" + triggers[deepest].id + "\" sets off chains nested " +
+                                                  std::to_string(depth[deepest]) + " deep through \"next\" properties: the game cuts them at " +
+                                                  std::to_string(TidalTrigger::maxFiringDepth));
+        const auto most = std::max_element(firings.begin(), firings.end()) - firings.begin();
+        if (!firings.empty() && firings[most] > TidalTrigger::maxFiringsPerCall)
+            add(triggers[most].line, true, "trigger \"" + triggers[most].id + "\" sets off more than " +
+                                               std::to_string(TidalTrigger::maxFiringsPerCall) +
+                                               " firings at once: the game cuts the chain there");
     }
 
     // Only an EndLevelTrigger ends a level, and play has no other way out.
@@ -467,42 +508,69 @@ private:
     }
 
     // Triggers that fire each other in a circle with nothing waiting in between (Tarjan's
-    // strongly connected components over the immediate firings).
-    void reportCircles(const std::vector<FiringNode>& graph)
+    // strongly connected components over the immediate firings, walked with a stack of our
+    // own: a chain of a hundred thousand triggers is a level of a few megabytes). Returns
+    // the triggers from the sinks up when there is no circle, else nothing.
+    std::vector<size_t> reportCircles(const std::vector<FiringNode>& graph)
     {
         std::vector<int> order(graph.size(), -1), low(graph.size(), 0);
         std::vector<bool> onStack(graph.size(), false);
         std::vector<size_t> stack;
+        std::vector<size_t> sinksFirst;
+        bool circles = false;
         int counter = 0;
-        std::function<void(size_t)> connect = [&](size_t v) {
+        // A visit in progress: the node and the next of its successors to look at.
+        std::vector<std::pair<size_t, size_t>> visits;
+        const auto open = [&](size_t v) {
             order[v] = low[v] = counter++;
             stack.push_back(v);
             onStack[v] = true;
-            for (size_t w : graph[v].next) {
-                if (order[w] < 0) {
-                    connect(w);
-                    low[v] = std::min(low[v], low[w]);
-                } else if (onStack[w]) {
-                    low[v] = std::min(low[v], order[w]);
-                }
-            }
-            if (low[v] != order[v])
-                return;
-            std::vector<size_t> circle;
-            size_t w;
-            do {
-                w = stack.back();
-                stack.pop_back();
-                onStack[w] = false;
-                circle.push_back(w);
-            } while (w != v);
-            const bool selfLoop = std::count(graph[v].next.begin(), graph[v].next.end(), v) > 0;
-            if (circle.size() > 1 || selfLoop)
-                reportCircle(circle);
+            visits.push_back({v, 0});
         };
-        for (size_t v = 0; v < graph.size(); ++v)
-            if (order[v] < 0)
-                connect(v);
+        for (size_t root = 0; root < graph.size(); ++root) {
+            if (order[root] >= 0)
+                continue;
+            open(root);
+            while (!visits.empty()) {
+                auto& [v, k] = visits.back();
+                if (k < graph[v].next.size()) {
+                    const size_t w = graph[v].next[k++];
+                    if (order[w] < 0)
+                        open(w);
+                    else if (onStack[w])
+                        low[v] = std::min(low[v], order[w]);
+                    continue;
+                }
+                const size_t done = v;
+                visits.pop_back();
+                if (!visits.empty())
+                    low[visits.back().first] = std::min(low[visits.back().first], low[done]);
+                if (low[done] == order[done])
+                    circles = closeComponent(graph, done, stack, onStack, sinksFirst) || circles;
+            }
+        }
+        return circles ? std::vector<size_t>() : sinksFirst;
+    }
+
+    // Takes the component rooted at v off the stack; reports it when it is a circle.
+    bool closeComponent(const std::vector<FiringNode>& graph, size_t v, std::vector<size_t>& stack,
+                        std::vector<bool>& onStack, std::vector<size_t>& sinksFirst)
+    {
+        std::vector<size_t> circle;
+        size_t w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            onStack[w] = false;
+            circle.push_back(w);
+            sinksFirst.push_back(w);
+        } while (w != v);
+        const bool selfLoop = std::count(graph[v].next.begin(), graph[v].next.end(), v) > 0;
+        if (circle.size() > 1 || selfLoop) {
+            reportCircle(circle);
+            return true;
+        }
+        return false;
     }
 
     void reportCircle(std::vector<size_t> circle)
@@ -528,6 +596,8 @@ private:
 
 std::vector<Finding> LevelCheck::check(const std::string& path)
 {
+    if (RegularFile::kindOf(path) == RegularFile::Other)
+        return {{0, true, "the file " + fileProblem(path) + ": the game does not read it"}};
     if (!fileExists(path))
         return {{0, true, "the file cannot be opened"}};
     return Checker(path).run();

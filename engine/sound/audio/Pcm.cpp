@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include "engine/core/RegularFile.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -34,16 +36,25 @@ sf_count_t readFrames(SNDFILE* file, int16_t* out, sf_count_t frames)
     return sf_readf_short(file, out, frames);
 }
 
-// Reads in chunks rather than trusting the header's frame count, which a broken file can inflate.
+// Reads in chunks rather than trusting the header's frame count, which a broken file can
+// inflate or shrink; past the limit nothing is kept.
 template <class Sample>
 std::vector<Sample> readAll(SNDFILE* file, int channels)
 {
     std::vector<Sample> samples;
     std::vector<Sample> chunk(4096 * static_cast<std::size_t>(channels));
     sf_count_t got = 0;
-    while ((got = readFrames(file, chunk.data(), 4096)) > 0)
+    while ((got = readFrames(file, chunk.data(), 4096)) > 0) {
+        if (static_cast<long long>(samples.size()) + got * channels > Pcm::maxSamples)
+            return {};
         samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * channels);
+    }
     return samples;
+}
+
+bool tooLong(const SF_INFO& info)
+{
+    return info.frames > Pcm::maxSamples / std::max(1, info.channels);
 }
 
 // 16-bit samples hold these files without loss; the decoder's floats for them are s / 32768.
@@ -143,10 +154,21 @@ void Pcm::copyFrames(long long first, std::size_t count, int channel, float* out
 
 std::unique_ptr<Pcm> Pcm::fromFile(const std::string& path, bool loop)
 {
+    if (RegularFile::kindOf(path) == RegularFile::Other) {
+        Console::printFormat("Sound: \"%s\" is %s, not a regular file; it will play nothing.", path.c_str(),
+                             RegularFile::whatIs(path).c_str());
+        return nullptr;
+    }
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
         Console::printFormat("Sound: cannot open \"%s\" (%s); it will play nothing.", path.c_str(), sf_strerror(nullptr));
+        return nullptr;
+    }
+    if (tooLong(info)) {
+        Console::printFormat("Sound: \"%s\" is longer than the game plays (%lld samples at most, five minutes "
+                             "of stereo at 48 kHz); it will play nothing.", path.c_str(), Pcm::maxSamples);
+        sf_close(file);
         return nullptr;
     }
     std::unique_ptr<Pcm> pcm = info.samplerate > 0 && info.channels > 0 ? decode(file, info, loop) : nullptr;

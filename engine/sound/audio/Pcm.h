@@ -24,6 +24,9 @@ public:
 
     // Decodes a whole file; null, after a console line saying why, when it cannot be read.
     static std::unique_ptr<Pcm> fromFile(const std::string& path, bool loop);
+    // The most samples (all channels together) a file may decode to: five minutes of stereo
+    // at 48 kHz, 57 MB as 16-bit samples. A longer file is refused, with a console line.
+    static constexpr long long maxSamples = 5LL * 60 * 48000 * 2;
 
     std::size_t getFrames() const { return frames; }
     int getChannels() const { return channels; }

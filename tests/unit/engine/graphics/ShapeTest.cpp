@@ -44,6 +44,28 @@ TEST(Polygon, CentreIsTheMeanAndRadiusWaitsForComputeBounds)
     expectAt(q.getCenter(), 11, 11);
 }
 
+// Built one vertex at a time, the centre is bit for bit the one of the whole outline at
+// once: repeated vertices, a vertex on the running mean and fractions that do not add up evenly.
+TEST(Polygon, CentreAddedVertexByVertexIsExactlyTheWholeOutlines)
+{
+    const std::vector<Position> outline = {{0, 0},     {4, 0},     {4, 2},      {0, 2},
+                                           {2, 1},     {0.1f, 0.7f}, {0.1f, 0.7f}, {1e7f, -3.3f},
+                                           {-2.5f, 1e-6f}, {0, 0},  {333.33f, 1.f / 3}};
+    Polygon grown;
+    for (size_t n = 1; n <= outline.size(); ++n) {
+        grown.addVertex(outline[n - 1]);
+        const Polygon whole(std::vector<Position>(outline.begin(), outline.begin() + static_cast<long>(n)));
+        EXPECT_EQ(grown.getCenter().x, whole.getCenter().x) << n << " vertices";
+        EXPECT_EQ(grown.getCenter().y, whole.getCenter().y) << n << " vertices";
+    }
+    // Vertices changed in place are taken in again at the next addition.
+    grown.getVertices().resize(3);
+    grown.addVertex({9, 9});
+    const Polygon four({{0, 0}, {4, 0}, {4, 2}, {9, 9}});
+    EXPECT_EQ(grown.getCenter().x, four.getCenter().x);
+    EXPECT_EQ(grown.getCenter().y, four.getCenter().y);
+}
+
 TEST(Polygon, GetVertexCountsFromZeroAndClampsBelow)
 {
     const Polygon p({{1, 2}, {3, 4}, {5, 6}});

@@ -84,6 +84,18 @@ TEST(TextWrap, BreaksAtSpacesAroundTheEstimate)
         EXPECT_EQ(TextPicture::wrap(c.text, c.wrapWidth, tenEach), c.lines) << c.name;
 }
 
+TEST(TextWrap, FitWidthKeepsTheLongestStartThatFits)
+{
+    const auto tenEach = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
+    struct Case { std::string line; int maxWidth; std::string kept; };
+    const Case cases[] = {
+        {"abcdef", 60, "abcdef"}, {"abcdef", 59, "abcde"}, {"abcdef", 10, "a"},
+        {"abcdef", 9, ""},        {"", 0, ""},             {std::string(100000, 'x'), 8192, std::string(819, 'x')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextPicture::fitWidth(c.line, c.maxWidth, tenEach), c.kept) << c.line.size() << " at " << c.maxWidth;
+}
+
 TEST(TextPicture, TextureSidesAndColourBytes)
 {
     struct Side { float extent; int size; };
@@ -121,6 +133,32 @@ TEST_F(TextRendering, SizesFollowTheLinesAndPowersOfTwo)
     TextPicture bold = text(sentence, TextPicture::Blended, 0, TTF_STYLE_BOLD);
     bold.render();
     EXPECT_GT(bold.getTextWidth(), one.getTextWidth()) << "the style is applied";
+}
+
+// Millions of characters, in one word or in many, wrapped or not: the text is cut to what a
+// texture holds, with a console line, and the rest is drawn.
+TEST_F(TextRendering, HugeTextsAreCutToTheLargestTexture)
+{
+    struct Case { const char* name; std::string text; int wrapWidth; };
+    std::string words;
+    for (int i = 0; i < 400000; ++i)
+        words += "vague ";
+    const Case cases[] = {
+        {"one word", std::string(3000000, 'W'), 0},
+        {"many words on one line", words, 0},
+        {"many words wrapped", words, 380},
+    };
+    for (const Case& c : cases) {
+        TextPicture picture = text(c.text, TextPicture::Blended, c.wrapWidth);
+        testing::internal::CaptureStdout();
+        picture.render();
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_NE(console.find("only its first 4096 are drawn"), std::string::npos) << c.name;
+        EXPECT_GT(picture.getTextWidth(), 200) << c.name;
+        EXPECT_LE(picture.getTextWidth(), TextPicture::maxTextureSide) << c.name;
+        EXPECT_LE(picture.getTextHeight(), TextPicture::maxTextureSide) << c.name;
+        EXPECT_NE(picture.getTexture(), 0u) << c.name;
+    }
 }
 
 TEST_F(TextRendering, TextExactlyAsWideAsTheLimitIsNotWrapped)

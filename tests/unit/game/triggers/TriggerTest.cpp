@@ -203,8 +203,53 @@ TEST_F(TriggerTest, ASingleShotCycleEndsByItself)
 {
     add("ping", "pong");
     add("pong", "ping");
+    testing::internal::CaptureStdout();
     Level::getInstance()->getTriggersById()["ping"]->fire();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing was cut";
     EXPECT_EQ(fired, (std::vector<std::string>{"ping", "pong"}));
+}
+
+// Long chains are no loops: every trigger of a straight chain fires, however long, and a
+// trigger reached twice without leading to itself fires twice.
+TEST_F(TriggerTest, LongChainsAndJoiningBranchesRunToTheirEnd)
+{
+    for (int length : {300, 100000}) {
+        SCOPED_TRACE(length);
+        fired.clear();
+        Level::destroy();
+        for (int i = 0; i < length; ++i)
+            add("t" + std::to_string(i), i + 1 < length ? "t" + std::to_string(i + 1) : "");
+        testing::internal::CaptureStdout();
+        Level::getInstance()->getTriggersById()["t0"]->fire();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_EQ(fired.size(), static_cast<size_t>(length));
+        EXPECT_EQ(fired.back(), "t" + std::to_string(length - 1));
+    }
+    fired.clear();
+    Level::destroy();
+    add<LoggingChain>("fork", "tail", {{"next1", "branch"}, {"next2", "branch"}});
+    add("branch", "", {{"multiTrigger", "true"}});
+    add("tail");
+    testing::internal::CaptureStdout();
+    Level::getInstance()->getTriggersById()["fork"]->fire();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(fired, (std::vector<std::string>{"fork", "branch", "branch", "tail"}));
+}
+
+// Chains set off from chains' next properties nest on the stack: past the limit the rest is
+// cut, with one line.
+TEST_F(TriggerTest, ChainsNestedTooDeepAreCut)
+{
+    const int depth = TidalTrigger::maxFiringDepth + 20;
+    for (int i = 0; i < depth; ++i)
+        add<LoggingChain>("c" + std::to_string(i), "", {{"next", "c" + std::to_string(i + 1)}});
+    add("c" + std::to_string(depth));
+    testing::internal::CaptureStdout();
+    Level::getInstance()->getTriggersById()["c0"]->fire();
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fired.size(), static_cast<size_t>(TidalTrigger::maxFiringDepth + 1));
+    EXPECT_NE(console.find("nest deeper than 256"), std::string::npos) << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
 }
 
 TEST_F(TriggerTest, EndlessCyclesAreCutWithOneMessage)
@@ -214,14 +259,20 @@ TEST_F(TriggerTest, EndlessCyclesAreCutWithOneMessage)
     add("ping", "pong", {{"multiTrigger", "true"}});
     add("pong", "ping", {{"multiTrigger", "true"}});
     add<LoggingChain>("fan", "", {{"next1", "fan"}, {"next2", "fan"}});
-    for (const char* start : {"ping", "fan"}) {
+    // Each is cut where it would fire a trigger that led to it: after one round.
+    struct Case { const char* start; std::vector<std::string> fired; };
+    const Case cases[] = {{"ping", {"ping", "pong"}}, {"fan", {"fan"}}};
+    for (const Case& c : cases) {
         fired.clear();
         testing::internal::CaptureStdout();
-        Level::getInstance()->getTriggersById()[start]->fire();
+        Level::getInstance()->getTriggersById()[c.start]->fire();
         const std::string console = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << start << console;
-        EXPECT_NE(console.find("Trigger chain cut"), std::string::npos) << console;
-        EXPECT_GT(fired.size(), 1u);
+        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << c.start << console;
+        EXPECT_NE(console.find("Trigger chain cut before firing \"" + std::string(c.start) +
+                               "\": the level's triggers fire each other in a circle"),
+                  std::string::npos)
+            << console;
+        EXPECT_EQ(fired, c.fired) << c.start;
     }
     // The guard starts afresh for the next call.
     fired.clear();

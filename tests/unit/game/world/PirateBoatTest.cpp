@@ -135,6 +135,33 @@ TEST_F(PirateBoatTest, GalleonCrewAndCloudAreReadyToDraw)
     EXPECT_TRUE(ship->getCloud()->getPosition()->equals(*ship->getPosition()));
 }
 
+// Every ship draws the same six images: the ships alive share one texture of each, which
+// the last ship gone frees; the next ship makes them anew.
+TEST_F(PirateBoatTest, ShipsShareTheirSixTexturesWhileAnyLives)
+{
+    const auto namesOf = [](PirateBoat& s) {
+        std::vector<unsigned> names{s.getHullPicture()->getTexture(), s.getCloudPicture()->getTexture()};
+        for (int i = 1; i <= 4; ++i)
+            names.push_back(s.getCrewMember(i)->getBitmap()->getTexture());
+        return names;
+    };
+    const std::vector<unsigned> first = namesOf(*ship);
+    const unsigned last = BitmapPicture::getLastTextureName();
+    auto second = std::make_unique<PirateBoat>();
+    EXPECT_EQ(namesOf(*second), first);
+    EXPECT_EQ(BitmapPicture::getLastTextureName(), last) << "no texture made for the second ship";
+    EXPECT_EQ(second->getHullPicture()->getWidth(), ship->getHullPicture()->getWidth());
+
+    ship.reset();
+    for (unsigned name : first)
+        EXPECT_TRUE(glIsTexture(name)) << name << " is still drawn by the second ship";
+    second.reset();
+    for (unsigned name : first)
+        EXPECT_FALSE(glIsTexture(name)) << name << " freed with the last ship";
+    ship = std::make_unique<PirateBoat>();
+    EXPECT_GT(ship->getHullPicture()->getTexture(), last);
+}
+
 TEST_F(PirateBoatTest, TheScreenForgetsTheCloudOfADeletedShip)
 {
     GameObject* cloud = ship->getCloud();
