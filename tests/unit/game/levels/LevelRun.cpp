@@ -12,6 +12,7 @@
 #include "engine/graphics/Shape.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/System.h"
+#include "engine/sound/audio/VoiceConditioner.h"
 #include "game/data/UserProfile.h"
 #include "game/screens/PlayScreen.h"
 #include "game/triggers/TidalTrigger.h"
@@ -203,11 +204,15 @@ LevelRun::LevelRun(const std::string& file, int timeLimitMs, VoicePath path)
 {
 }
 
+LevelRun::~LevelRun() = default;
+
 bool LevelRun::play(const Singer& singer, const std::function<void(const std::string&)>& snapshot)
 {
     GameManager* manager = GameManager::getInstance();
-    if (path == VoicePath::Microphone)
+    if (path == VoicePath::Microphone) {
         sound = manualSoundSystem();
+        conditioner = std::make_unique<audio::VoiceConditioner>(sound->getMixer(), 0.0f);
+    }
     Position origin(0, 0);
     manager->setZoom(1, 1, origin);
     manager->setCamera(0, 0);
@@ -250,13 +255,32 @@ void LevelRun::noteTheEnd()
     score = Level::getInstance()->getScore()->getValue();
 }
 
+// The voice's RMS level in dB under full scale that the capture reads as `loudness`.
+static float levelFor(float loudness)
+{
+    float low = audio::VoiceConditioner::floorDb, high = 0;
+    for (int i = 0; i < 30; ++i) {
+        const float mid = (low + high) / 2;
+        (audio::VoiceConditioner::loudness(mid) < loudness ? low : high) = mid;
+    }
+    return (low + high) / 2;
+}
+
 // A frame's worth of the voice reaches the microphone: the pitch asked for across the
-// calibrated range, as loud as asked, gliding from the last frame's loudness.
+// calibrated range, at the level the capture reads as the loudness asked for, gliding from
+// the last frame's level.
 void LevelRun::sing(const Voice& voice)
 {
     const double bin = lowest + std::clamp(voice.xRatio, 0.0f, 1.0f) * (highest - lowest);
     const double step = 2 * M_PI * bin * binHz / audio::Mixer::sampleRate;
-    const float target = voice.singing ? voice.yRatio : 0.0f;
+    static const float partialsRms = [] {
+        float sum = 0;
+        for (float p : partials)
+            sum += p * p / 2;
+        return std::sqrt(sum);
+    }();
+    const float target =
+        voice.singing && voice.yRatio > 0 ? std::pow(10.0f, levelFor(voice.yRatio) / 20.0f) / partialsRms : 0.0f;
     std::array<int16_t, frameSamples> samples{};
     for (std::size_t i = 0; i < frameSamples; ++i) {
         const float a = amplitude + (target - amplitude) * static_cast<float>(i) / frameSamples;
@@ -267,7 +291,7 @@ void LevelRun::sing(const Voice& voice)
         phase = std::fmod(phase + step, 2 * M_PI);
     }
     amplitude = target;
-    sound->getMixer().record(samples.data(), samples.size());
+    conditioner->hear(samples.data(), samples.size());
     sound->advance(samples.size());
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class TidalTrigger;
 
 namespace audio {
 class System;
+class VoiceConditioner;
 }
 
 constexpr uint32_t framePeriod = 33;
@@ -110,6 +112,7 @@ public:
 
     // The end of a level takes a few seconds more: the scroll drops and stays a while.
     LevelRun(const std::string& file, int timeLimitMs, VoicePath path = VoicePath::Forced);
+    ~LevelRun();
 
     // True when the level's script ended it before the time allowed ran out, with time left
     // on its countdown, and the screen went back to the menu.
@@ -145,6 +148,8 @@ private:
     int frames;
     VoicePath path;
     audio::System* sound = nullptr;
+    // What the capture does to a voice before the record buffer.
+    std::unique_ptr<audio::VoiceConditioner> conditioner;
     PlayScreen* screen = nullptr;
     int frame = 0;
     int endFrame = 0;
