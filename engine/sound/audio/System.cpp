@@ -49,6 +49,8 @@ Result System::init(int maxChannels, unsigned, void*)
     mixer.setVoiceCount(maxChannels);
     const bool manual = chosen("manual");
     const bool forceNull = chosen("null");
+    if (!manual)
+        mixer.setOutputGain(std::pow(10.0f, outputGainDb / 20));
     if (manual)
         device = openManualDevice(mixer);
     else if (!forceNull)
@@ -58,8 +60,6 @@ Result System::init(int maxChannels, unsigned, void*)
         Console::print("Audio: using the silent null device; the game runs without sound.");
     }
     micGainDb = VoiceConditioner::gainFrom(std::getenv("TIDES_MIC_GAIN"));
-    if (!manual)
-        mixer.setOutputGain(std::pow(10.0f, outputGainDb / 20));
     const char* wav = std::getenv("TIDES_MIC_WAV");
     if (wav && *wav)
         capture = openWavCapture(mixer, wav, !manual, micGainDb);
