@@ -24,14 +24,13 @@ Samples nameEntryLoop() {
     const int tune[] = {72, 76, 79, 81, 79, 76, 74, 72};
     for (int k = 0; k < 8; ++k)
         mix(y, bell(noteFrequency(tune[k]), 3.0), frames(0.5 + 2.0 * k), 0.2f, true);
-    normalize(y, -6);
     return y;
 }
 
 }  // namespace
 
 void makeAmbience(const std::string& root) {
-    write(root + "/name_entry.wav", nameEntryLoop());
+    write(root + "/name_entry.wav", nameEntryLoop(), Kind::Backdrop);
 }
 
 }  // namespace snd

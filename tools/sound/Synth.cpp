@@ -89,19 +89,6 @@ Samples loop(const Samples& x, int length) {
     return y;
 }
 
-void normalize(Samples& x, double peakDb) {
-    float peak = 0;
-    for (float v : x) peak = std::max(peak, std::fabs(v));
-    if (peak <= 0) return;
-    const float g = static_cast<float>(std::pow(10.0, peakDb / 20) / peak);
-    for (float& v : x) v *= g;
-}
-
-void write(const std::string& path, const Samples& x) {
-    std::printf("soundgen: %s is written without a kind: mastered as a backdrop\n", path.c_str());
-    write(path, x, Kind::Backdrop);
-}
-
 void write(const std::string& path, Samples x, Kind kind) {
     master(x, kind, path);
     SF_INFO info{};

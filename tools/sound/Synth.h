@@ -58,10 +58,6 @@ constexpr double peakCeilingDb = -1;
 void master(Samples& x, Kind kind, const std::string& name);
 // Masters to the kind's target, then writes mono 16-bit PCM at the game's rate.
 void write(const std::string& path, Samples x, Kind kind);
-// For a family written before the kinds: mastered as a backdrop, and said so at each build.
-void write(const std::string& path, const Samples& x);
-// Scales to the given peak in dBFS (the kinds' mastering decides the file's level after it).
-void normalize(Samples& x, double peakDb);
 // Turns length + overlap samples into a loop of `length` frames: the overlap is
 // cross-faded (equal power) into the start, so the last sample leads into the first.
 Samples loop(const Samples& x, int length);
