@@ -1,3 +1,5 @@
+#include <SDL/SDL.h>
+
 #include <cstdio>
 
 #include "engine/core/CommandLine.h"
@@ -16,7 +18,8 @@ int main(int argc, char** argv)
     if (!applyCommandLine(argc, argv))
         return 0;
     Settings::current().load(Settings::defaultPath());
-    GameManager::getInstance()->init(0, 0, 1024, 768, 32, 30, 0x80000001u, "Torvex");
+    const unsigned display = Settings::current().fullScreen() ? SDL_FULLSCREEN | SDL_HWSURFACE : 0;
+    GameManager::getInstance()->init(0, 0, 1024, 768, 32, 30, display, "Torvex");
     GameState* menu = new MenuScreen();
     GameManager::getInstance()->run(menu);
     delete menu;
