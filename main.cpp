@@ -4,6 +4,7 @@
 
 #include "engine/core/CommandLine.h"
 #include "engine/core/Console.h"
+#include "engine/core/Folders.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Settings.h"
 #include "game/screens/MenuScreen.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     Console::print("***********************");
     if (!applyCommandLine(argc, argv))
         return 0;
+    Folders::settle();
     Settings::current().load(Settings::defaultPath());
     const unsigned display = Settings::current().fullScreen() ? SDL_FULLSCREEN | SDL_HWSURFACE : 0;
     GameManager::getInstance()->init(0, 0, 1024, 768, 32, 30, display, "Torvex");
