@@ -462,6 +462,18 @@ tutorial_measurements() {
   done
 }
 
+# stored_players FILE: the players of the profile file (as profile_users prints them), once
+# there is one: the tutorial stores its player in the frame after its last entry shows.
+stored_players() {
+  local users= _
+  for _ in $(seq 50); do
+    users=$(profile_users "$1") || fail "the player file $1 does not parse"
+    [ -z "$users" ] || break
+    sleep 0.2
+  done
+  echo "$users"
+}
+
 # --- A microphone that hears the test ----------------------------------------------------
 
 # start_pulse WORKDIR: a private PulseAudio server. The game's default input is the monitor

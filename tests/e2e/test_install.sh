@@ -55,12 +55,7 @@ tutorial_step "$log" "GET NAME"
 press i n s t a l l e Return
 tutorial_step "$log" "Mmmh... Pourquoi pas"
 tutorial_measurements "$log"
-users=
-for _ in $(seq 50); do
-  users=$(profile_users "$players") || fail "the player file does not parse"
-  [ -z "$users" ] || break
-  sleep 0.2
-done
+users=$(stored_players "$players")
 [ "$(echo "$users" | cut -d' ' -f1)" = installe ] || fail "the new player is not stored in $players: '$users'"
 wait_for_screen install-level 120 play_screen_shown
 stop_game

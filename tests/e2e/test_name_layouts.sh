@@ -42,13 +42,7 @@ for layout in us fr; do
   [ "$(count_lines "$log" "${accented[$layout]}")" -eq 1 ] ||
     fail "$layout: the console's accents are not in the ${locale[$layout]} locale's encoding (see $log)"
   tutorial_measurements "$log"
-  # The player is stored in the frame after the last entry shows.
-  users=
-  for _ in $(seq 50); do
-    users=$(profile_users "$game/res/dat/userData.tid") || fail "$layout: the player file does not parse"
-    [ -z "$users" ] || break
-    sleep 0.2
-  done
+  users=$(stored_players "$game/res/dat/userData.tid")
   name=$(echo "$users" | cut -d' ' -f1-2)
   [ "$name" = "marina 42" ] || fail "$layout: the name typed is stored as '$name' ($users)"
   echo "$layout layout: the name is '$name'"
