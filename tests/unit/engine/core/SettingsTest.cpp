@@ -127,7 +127,10 @@ TEST_F(SettingsTest, BrokenFilesGiveAMessageAndTheDefaults)
     const std::string said = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(said.find("a folder"), std::string::npos) << said;
     expectDefaults(settings, "a folder");
+    ::testing::internal::CaptureStdout();
     EXPECT_FALSE(settings.save()) << "no file replaces a folder";
+    const std::string why = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(why.find(file + ": Is a directory"), std::string::npos) << why;
 }
 
 TEST_F(SettingsTest, AValueAKeyCannotTakeGivesThatKeysDefaultOnly)
