@@ -7,6 +7,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/motion/Collision.h"
+#include "engine/motion/Movement.h"
 #include "game/data/UserProfile.h"
 #include "game/screens/PlayScreen.h"
 #include "game/triggers/TidalTrigger.h"
@@ -161,6 +162,29 @@ TEST_F(PlayScreenTest, AViewZoomedOutWiderThanTheLevelStaysPut)
         manager->getViewRectangle().getBounds(corner, w, h);
         ASSERT_GT(w, 3072) << "wider than the level";
         EXPECT_FLOAT_EQ(corner.x, 0) << "frame " << frame << ": the left edge stays at the level's";
+    }
+}
+
+// Driven hard into either end of the level, the boat is drawn whole: the view stops at the
+// level's edge, so the boat has to stop short of it by its own reach.
+TEST_F(PlayScreenTest, AtEitherEndOfTheLevelTheWholeBoatIsInView)
+{
+    struct Case { const char* end; float startX; float speed; };
+    for (const Case c : {Case{"left", 400, -25}, Case{"right", 2700, 25}}) {
+        putBoat(c.startX, 200);
+        for (int frame = 0; frame < 90; ++frame) {
+            boat->getMovement()->setSpeed(c.speed);
+            screen->frameUpdate(false, 0, 0);
+            drawFrame();
+        }
+        Position corner;
+        float w = 0, h = 0;
+        manager->getViewRectangle().getBounds(corner, w, h);
+        const float x = boat->getPosition()->x;
+        EXPECT_GE(x - HeroBoat::figureReach, corner.x) << c.end << " end";
+        EXPECT_LE(x + HeroBoat::figureReach, corner.x + w) << c.end << " end";
+        EXPECT_NEAR(x, c.speed < 0 ? HeroBoat::figureReach : 3072 - HeroBoat::figureReach, 1) << "pressed against the " << c.end << " end";
+        savePng(std::string("boat_at_") + c.end + "_end");
     }
 }
 
