@@ -106,6 +106,7 @@ void PlayScreen::layOutHud()
     level->getTextGameObject()->setPosition(hudLayout->textPosition);
     hudLayer.addChild(level->getTextGameObject());
     hudLayer.addChild(level->getEssenceCombo());
+    hudLayer.addChild(&goalDisplay);
 }
 
 void PlayScreen::buildEndScroll()
