@@ -104,6 +104,8 @@ GoalDisplay::~GoalDisplay() = default;
 
 void GoalDisplay::update(uint32_t ticks)
 {
+    if (hidden)
+        return;
     layOut(ticks);
     PictureBatch::flush();
     if (lineShown)
@@ -114,6 +116,14 @@ void GoalDisplay::update(uint32_t ticks)
     drawMarks();
     if (arrowShown)
         drawArrow();
+}
+
+void GoalDisplay::hide()
+{
+    hidden = true;
+    lineShown = arrowShown = false;
+    marks.clear();
+    rings.clear();
 }
 
 void GoalDisplay::layOut(uint32_t ticks)

@@ -23,6 +23,8 @@ public:
     GoalDisplay();
     ~GoalDisplay() override;
     void update(uint32_t ticks) override;
+    // Once the level has ended nothing is left to aim for: shows nothing from then on.
+    void hide();
 
     // What the last update showed, in screen pixels from the bottom-left corner.
     bool isLineShown() const { return lineShown; }
@@ -40,6 +42,7 @@ private:
     void drawArrow() const;
     void drawMarks() const;
 
+    bool hidden = false;
     GoalTracker tracker;
     TextPicture label;
     std::unique_ptr<Graphic> ownGraphic;

@@ -117,6 +117,12 @@ TEST_F(GoalDisplayTest, TheCurrentGoalStaysWrittenAndTheArrowPointsTheWay)
     Level::getInstance()->getTextGameObject()->getGraphic()->getProperties().setAlpha(1);
     framesAt(1900, 1);
     EXPECT_FALSE(goal().isLineShown()) << "the open text box says what there is to say";
+
+    Level::getInstance()->getTextGameObject()->getGraphic()->getProperties().setAlpha(0);
+    screen->endLevel("Le temps est \xe9\x63oul\xe9.");
+    framesAt(1900, 1);
+    EXPECT_FALSE(goal().isLineShown()) << "nothing to aim for once the level has ended";
+    EXPECT_FALSE(goal().isArrowShown());
 }
 
 // A goal started later comes first; it names its place by id, and once that place is gone
