@@ -17,38 +17,14 @@
 #include "game/world/Level.h"
 #include "game/world/TextGameObject.h"
 #include "support/GlContext.h"
+#include "unit/game/screens/PlayedLevel.h"
 
 namespace {
 
-class ReturnScreen : public GameState {
-public:
-    void update() override {}
-};
-
 // The goals fixture played on the real play screen, drawn frame by frame off screen.
-class GoalDisplayTest : public GlContextTest {
+class GoalDisplayTest : public PlayedLevelTest {
 protected:
-    void SetUp() override
-    {
-        GlContextTest::SetUp();
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-        manager->setViewSize(1024, 768);
-        Position origin;
-        manager->setZoom(1, 1, origin);
-        manager->setCamera(0, 0);
-        Level::getInstance()->setReturnScreen(&menu);
-        manager->changeState(&menu);
-        manager->changeState(screen);
-        boat = Level::getInstance()->getHeroBoat();
-    }
-    void TearDown() override
-    {
-        if (manager->getCurrentState() == screen)
-            manager->changeState(nullptr);
-        delete screen;
-        manager->deleteDisposedStates();
-        SDL_Quit();
-    }
+    GoalDisplayTest() : PlayedLevelTest("tests/fixtures/play/goals.tid") {}
     // Whole frames with the boat held at x, floating (the camera follows it).
     void framesAt(float x, int n = 40)
     {
@@ -70,12 +46,6 @@ protected:
             return 0;
         return std::cos(goal().getArrowAngle() * 3.14159265f / 180) > 0 ? 1 : -1;
     }
-
-    GameManager* manager = GameManager::getInstance();
-    ReturnScreen menu;
-    UserProfile profile{"marin", 20, 120, 0.5f};
-    PlayScreen* screen = new PlayScreen("tests/fixtures/play/goals.tid", &profile);
-    HeroBoat* boat = nullptr;
 };
 
 } // namespace

@@ -18,41 +18,15 @@
 #include "game/world/TextGameObject.h"
 #include "game/world/Wave.h"
 #include "support/GlContext.h"
+#include "unit/game/screens/PlayedLevel.h"
 #include "unit/game/triggers/LevelTriggers.h"
 
 namespace {
 
-class ReturnScreen : public GameState {
-public:
-    void enter() override { ++entered; }
-    void update() override {}
-    int entered = 0;
-};
-
 // A level of open sea played frame by frame, without drawing, in the off-screen context.
-class PlayScreenTest : public GlContextTest {
+class PlayScreenTest : public PlayedLevelTest {
 protected:
-    void SetUp() override
-    {
-        GlContextTest::SetUp();
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-        manager->setViewSize(1024, 768);
-        Position origin;
-        manager->setZoom(1, 1, origin);
-        manager->setCamera(0, 0);
-        Level::getInstance()->setReturnScreen(&menu);
-        manager->changeState(&menu);
-        manager->changeState(screen);
-        boat = Level::getInstance()->getHeroBoat();
-    }
-    void TearDown() override
-    {
-        if (manager->getCurrentState() == screen)
-            manager->changeState(nullptr);
-        delete screen;
-        manager->deleteDisposedStates();
-        SDL_Quit();
-    }
+    PlayScreenTest() : PlayedLevelTest("tests/fixtures/play/open_sea.tid") {}
     void frames(int n, bool forced = false, float x = 0, float y = 0)
     {
         for (int i = 0; i < n; ++i)
@@ -100,12 +74,6 @@ protected:
         screen = new PlayScreen(file, &profile);
         manager->changeState(screen);
     }
-
-    GameManager* manager = GameManager::getInstance();
-    ReturnScreen menu;
-    UserProfile profile{"marin", 20, 120, 0.5f};
-    PlayScreen* screen = new PlayScreen("tests/fixtures/play/open_sea.tid", &profile);
-    HeroBoat* boat = nullptr;
 };
 
 } // namespace
