@@ -8,6 +8,7 @@
 # stored player must be the name typed, in lowercase (a capital is taken as its lowercase
 # letter), kept in the file's Latin-1. A name the game scrambled, or a letter it could not
 # type, shows in the file.
+# Back from the tutorial level, the menu shows the new player's level page.
 # The French player's terminal reads UTF-8: the console's accented words must come in UTF-8
 # there, and as the game's own Latin-1 bytes in the plain C locale.
 source "$(dirname "$0")/lib.sh"
@@ -70,6 +71,22 @@ for layout in us fr; do
   LC_ALL=C grep -qF "name=\"${latin1[$layout]}\"" "$game/res/dat/userData.tid" ||
     fail "$layout: the name is not stored in Latin-1 ($(cat "$game/res/dat/userData.tid"))"
   echo "$layout layout: the name is '$name'"
+  if [ "$layout" = fr ]; then
+    # The tutorial level follows; left through the pause page, the menu opens on the new
+    # player's level page (four levels, then the two ways back), so that the next key starts
+    # the first level rather than a new tutorial from the main page.
+    wait_for_screen name-fr-tutorial-level 60 play_screen_shown
+    press Escape
+    wait_for_screen name-fr-pause 20 pause_page_shown
+    press Down Return
+    level_page() { menu_page 6 475 "$1"; }
+    wait_for_screen name-fr-level-page 30 level_page
+    steps=$(count_lines "$log" "Tutorial:")
+    press Return
+    # The tutorial screen has neither the combo tray nor the score plaque.
+    wait_for_screen name-fr-first-level 30 play_screen_shown
+    [ "$(count_lines "$log" "Tutorial:")" -eq "$steps" ] || fail "a key on the menu started a new tutorial"
+  fi
   kill "$GAME_PID"
   wait_for_exit "$GAME_PID" 10
 done

@@ -12,11 +12,6 @@ trap 'e2e_cleanup; rm -rf "$work"' EXIT
 voice_quiet "$work/quiet.wav" 120
 start_xvfb
 
-# The small scroll in the middle of the screen, its two lines of ink on it.
-pause_page() {
-  colour_near "$(region_colour "$1" 560 442 120 8)" "235 205 150" 40 &&
-    [ "$(region_detail "$1" 380 330 330 110)" -ge 20 ]
-}
 # The sea and the sky at the lower left, away from the page.
 still() { ! differs "$1" "$2" 0 480 250 200; }
 
@@ -27,17 +22,22 @@ cp "$profile" "$work/profile-before.tid"
 log="$ARTIFACTS/pause-level.log"
 open_first_level "$work/level" "$binary" "$work/quiet.wav" "$log" pause-01-level
 wait_for_frames pause-01-level 3 30
+screenshot pause-01-level-next >/dev/null
+still "$ARTIFACTS/pause-01-level.png" "$ARTIFACTS/pause-01-level-next.png" &&
+  fail "the sea does not move in the level: its stillness under the page would prove nothing"
 press Escape
-wait_for_screen pause-02-page 20 pause_page
-sleep 1
-screenshot pause-03-page-later >/dev/null
-still "$ARTIFACTS/pause-02-page.png" "$ARTIFACTS/pause-03-page-later.png" ||
-  fail "the level moved under the pause page (see $ARTIFACTS/pause-03-page-later.png)"
+wait_for_screen pause-02-page 20 pause_page_shown
+# Screenshot after screenshot (the sea moved between any two of them before), nothing moves.
+for shot in 1 2 3 4; do
+  screenshot pause-03-page-later >/dev/null
+  still "$ARTIFACTS/pause-02-page.png" "$ARTIFACTS/pause-03-page-later.png" ||
+    fail "the level moved under the pause page (see $ARTIFACTS/pause-03-page-later.png)"
+done
 press Escape
 wait_for_frames pause-04-resumed 3 30
-pause_page "$ARTIFACTS/pause-04-resumed.png" && fail "the page stayed after Escape"
+pause_page_shown "$ARTIFACTS/pause-04-resumed.png" && fail "the page stayed after Escape"
 press Escape
-wait_for_screen pause-05-page 20 pause_page
+wait_for_screen pause-05-page 20 pause_page_shown
 press Down Return
 level_page() { menu_page "" 355 "$1"; }
 wait_for_screen pause-06-level-page 30 level_page
@@ -57,7 +57,7 @@ wait_for_screen pause-07-menu 60 main_page
 press Return
 wait_for_screen pause-08-tutorial 60 tutorial_shown
 press Escape
-wait_for_screen pause-09-tutorial-page 20 pause_page
+wait_for_screen pause-09-tutorial-page 20 pause_page_shown
 press Escape
 wait_for_frames pause-10-tutorial-resumed 3 30
 [ "$(count_lines "$log" "Tutorial:")" -eq 0 ] || fail "Escape turned the god's page (see $log)"
@@ -76,7 +76,7 @@ tutorial_step "$log" "WAIT"
 tutorial_step "$log" "GET LOWEST"
 # The god listens to a silent microphone for ever: the page is the way out.
 press Escape
-wait_for_screen pause-11-measuring-page 20 pause_page
+wait_for_screen pause-11-measuring-page 20 pause_page_shown
 press Down Return
 wait_for_screen pause-12-main-page 30 main_page
 cmp -s "$work/tutorial-before.tid" "$profile" || fail "leaving the tutorial stored a player: $(cat "$profile")"

@@ -59,8 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        if (manager->getCurrentState() != &menu)
-            manager->changeState(nullptr);
+        manager->changeState(nullptr);
         delete screen;
         manager->deleteDisposedStates();
         SDL_Quit();
@@ -100,7 +99,7 @@ protected:
 } // namespace
 
 // A countdown and a wait of the script go on after the pause from where they stopped: the
-// second and a half spent on the page counts for neither, and nothing of the level moves.
+// two and a half seconds spent on the page count for neither, and nothing of the level moves.
 TEST_F(PauseTest, EscapeStopsTheLevelAndItsClockUntilTheResume)
 {
     play();
@@ -108,7 +107,7 @@ TEST_F(PauseTest, EscapeStopsTheLevelAndItsClockUntilTheResume)
     timer->setDuration(60000);
     timer->start();
     TidalTrigger* done = addLevelTrigger("TidalTrigger", "done");
-    TidalTrigger* wait = addLevelTrigger("TidalWaitTrigger", "wait", "done", {{"timeToWait", "1000"}});
+    TidalTrigger* wait = addLevelTrigger("TidalWaitTrigger", "wait", "done", {{"timeToWait", "2000"}});
     wait->fire();
     frames(3);
     key(SDLK_ESCAPE);
@@ -119,7 +118,7 @@ TEST_F(PauseTest, EscapeStopsTheLevelAndItsClockUntilTheResume)
     const int shown = timer->getValue();
     const Position boat = *Level::getInstance()->getHeroBoat()->getPosition();
     key(SDLK_a);
-    framesFor(1500);
+    framesFor(2500);
     EXPECT_FALSE(done->isTriggered()) << "the wait stands still";
     EXPECT_EQ(timer->getValue(), shown) << "the countdown stands still";
     EXPECT_EQ(screen->getPressedKey(), -1) << "the page's keys are not the level's";
@@ -130,8 +129,8 @@ TEST_F(PauseTest, EscapeStopsTheLevelAndItsClockUntilTheResume)
     EXPECT_FALSE(GameClock::isPaused());
     frames(2);
     EXPECT_NEAR(timer->getValue(), shown, 400) << "no second of the pause came off the countdown";
-    EXPECT_FALSE(done->isTriggered()) << "the wait had more than half of its second left";
-    framesFor(1200);
+    EXPECT_FALSE(done->isTriggered()) << "the wait had most of its two seconds left";
+    framesFor(2200);
     EXPECT_TRUE(done->isTriggered()) << "and it ends once that is gone";
 }
 
@@ -222,8 +221,7 @@ protected:
     }
     void TearDown() override
     {
-        if (manager->getCurrentState() == tutorial)
-            manager->changeState(&menu);
+        manager->changeState(nullptr);
         delete tutorial;
         PauseTest::TearDown();
     }
