@@ -155,7 +155,7 @@ bool ProfileFile::createIfMissing(const std::string& file, const std::string& ta
 std::shared_ptr<UserProfileList> ProfileFile::load(const std::string& file)
 {
     ensureExists(file);
-    if (auto players = XmlLoader::loadAs<UserProfileList>(file))
+    if (auto players = XmlLoader::loadAs<UserProfileList>(file, DocumentLimits::profile))
         return players;
     Console::print("The player file " + file + " could not be read: no players to choose from.");
     return std::make_shared<UserProfileList>();
@@ -184,7 +184,7 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
         dropBlankText(document);
         std::string bytes;
         written = serialise(document, bytes) && AtomicFile::write(target, bytes, commit);
-    });
+    }, DocumentLimits::profile);
     if (!parsed)
         notStored(file, profile, "does not parse and was left as it is");
     else if (!written)

@@ -167,12 +167,16 @@ public:
 
     std::vector<Finding> run()
     {
+        // The game's own reader first: what it refuses is read no further.
+        std::string refusal;
+        const bool parsed = XmlLoader::parse(path, [](XmlLoader::Document&) {}, DocumentLimits::level, &refusal);
+        if (!refusal.empty()) {
+            add(0, true, "the game refuses the file: " + refusal);
+            return findings;
+        }
         ElementLines lines;
-        if (!lines.read(path)) {
-            if (!lines.getRefusal().empty())
-                add(0, true, "the game refuses the file: " + lines.getRefusal());
-            else
-                add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
+        if (!lines.read(path) || !parsed) {
+            add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
             return findings;
         }
         bool sawLevel = false;
