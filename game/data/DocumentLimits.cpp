@@ -13,7 +13,8 @@ constexpr unsigned long long megabyte = 1024ULL * 1024;
 
 }  // namespace
 
-const DocumentLimits::Budget DocumentLimits::level{"a level file", 2 * megabyte, 64 * megabyte};
+// A generated level of a hundred thousand triggers is a file of 8 MB.
+const DocumentLimits::Budget DocumentLimits::level{"a level file", 16 * megabyte, 128 * megabyte};
 const DocumentLimits::Budget DocumentLimits::dataFile{"a display or sound-pool file", 2 * megabyte, 64 * megabyte};
 // 100 000 players with names of 40 letters are a file of 11 MB that the parser holds in 130 MB.
 const DocumentLimits::Budget DocumentLimits::profile{"a player file", 24 * megabyte, 192 * megabyte};

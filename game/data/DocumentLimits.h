@@ -21,7 +21,7 @@ public:
         unsigned long long fileBytes;  // the largest file read
         unsigned long long builtBytes; // what the parser may hold while it reads it
     };
-    // Levels are written by hand: the largest shipped one is under 10 KB.
+    // Levels are written by hand (the largest shipped one is under 10 KB) or generated.
     static const Budget level;
     // The HUD layout and the sound pools.
     static const Budget dataFile;
