@@ -1,0 +1,64 @@
+#include "engine/core/DecodedBudget.h"
+
+#include <cstdio>
+
+#include "engine/core/Console.h"
+
+std::atomic<std::size_t> DecodedBudget::inUse{0};
+
+namespace {
+
+std::string megabytes(std::size_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+}  // namespace
+
+std::string DecodedBudget::refusal(std::size_t bytes, const std::string& path)
+{
+    return "\"" + path + "\" is left out: decoded it takes at least " + megabytes(bytes) + ", and the images and sounds held " +
+           "already take " + megabytes(held()) + " of the " + megabytes(total) + " a level may hold";
+}
+
+bool DecodedBudget::fits(std::size_t bytes, const std::string& path)
+{
+    if (bytes <= total && held() <= total - bytes)
+        return true;
+    Console::print(refusal(bytes, path));
+    return false;
+}
+
+bool DecodedBudget::take(std::size_t bytes, const std::string& path)
+{
+    std::size_t now = inUse.load();
+    do {
+        if (bytes > total || now > total - bytes) {
+            Console::print(refusal(bytes, path));
+            return false;
+        }
+    } while (!inUse.compare_exchange_weak(now, now + bytes));
+    return true;
+}
+
+void DecodedBudget::give(std::size_t bytes)
+{
+    inUse -= bytes;
+}
+
+bool DecodedBudget::Hold::take(std::size_t wanted, const std::string& path)
+{
+    release();
+    if (!DecodedBudget::take(wanted, path))
+        return false;
+    bytes = wanted;
+    return true;
+}
+
+void DecodedBudget::Hold::release()
+{
+    give(bytes);
+    bytes = 0;
+}
