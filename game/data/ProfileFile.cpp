@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -64,8 +65,9 @@ void removeStaleTemporaries(const std::string& target)
     ::closedir(entries);
 }
 
-// Finds the file the profile is kept in and locks its folder: the reason when either fails.
-const char* claim(const std::string& file, std::string& target, std::optional<ProfileLock>& lock)
+// Finds the file the profile is kept in and locks its folder: the reason when either fails,
+// else the empty text.
+std::string claim(const std::string& file, std::string& target, std::optional<ProfileLock>& lock)
 {
     target = storedAt(file);
     if (target.empty())
@@ -74,7 +76,13 @@ const char* claim(const std::string& file, std::string& target, std::optional<Pr
     if (!lock->held())
         return lock->failure();
     removeStaleTemporaries(target);
-    return nullptr;
+    return "";
+}
+
+// The system's reason for the last failure, in words that follow "the file ... ".
+std::string notWritten()
+{
+    return std::string("could not be written (") + std::strerror(errno) + "); the stored players are kept";
 }
 
 std::u16string fromLatin1(const std::string& text)
@@ -112,7 +120,7 @@ void appendUserTo(DOMDocument& document, DOMElement& userData, const UserProfile
     userData.appendChild(user);
 }
 
-void notStored(const std::string& file, const UserProfile& profile, const char* why)
+void notStored(const std::string& file, const UserProfile& profile, const std::string& why)
 {
     Console::print("The player \"" + profile.name + "\" could not be stored: the file " + file + ' ' + why + '.');
 }
@@ -132,7 +140,8 @@ bool ProfileFile::ensureExists(const std::string& file, const Commit& commit)
         return true;
     std::string target;
     std::optional<ProfileLock> lock;
-    if (const char* why = claim(file, target, lock)) {
+    const std::string why = claim(file, target, lock);
+    if (!why.empty()) {
         Console::print("Could not create the player file " + file + ": it " + why + '.');
         return false;
     }
@@ -145,7 +154,7 @@ bool ProfileFile::createIfMissing(const std::string& file, const std::string& ta
     if (exists(target))
         return true;
     if (!AtomicFile::write(target, emptyFile, commit)) {
-        Console::print("Could not create the player file " + file + '.');
+        Console::print("Could not create the player file " + file + " (" + std::strerror(errno) + ").");
         return false;
     }
     Console::print("Created an empty player file " + file + '.');
@@ -165,7 +174,8 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
 {
     std::string target;
     std::optional<ProfileLock> lock;
-    if (const char* why = claim(file, target, lock)) {
+    const std::string why = claim(file, target, lock);
+    if (!why.empty()) {
         notStored(file, profile, why);
         return false;
     }
@@ -188,7 +198,7 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
     if (!parsed)
         notStored(file, profile, "does not parse and was left as it is");
     else if (!written)
-        notStored(file, profile, "could not be written; the stored players are kept");
+        notStored(file, profile, notWritten());
     return written;
 }
 
