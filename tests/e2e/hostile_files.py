@@ -87,11 +87,13 @@ def progressive_jpeg(out):
 
 
 def png_zlib_bomb(out):
-    # A picture within the size limit whose compressed rows inflate to far more than it holds.
+    # A picture within the size limit whose compressed rows inflate to 2 GB: one megabyte of
+    # zeros compressed on its own, repeated.
     z = zlib.compressobj(9)
-    row = b"\x00" * (1024 * 1024)
-    data = b"".join(z.compress(row) for _ in range(256)) + z.flush()
-    open(out, "wb").write(png(1024, 1024, data))
+    zeros = b"\x00" * (1024 * 1024)
+    first = z.compress(zeros) + z.flush(zlib.Z_FULL_FLUSH)
+    block = z.compress(zeros) + z.flush(zlib.Z_FULL_FLUSH)
+    open(out, "wb").write(png(1024, 1024, first + block * 2046 + z.flush()))
 
 
 def big_png(out, side=4096):
@@ -115,13 +117,18 @@ def many_sounds_level(out, sounds):
 
 
 def control_names(out, xml11=False):
+    # A level name and a trigger id that the console would show, with terminal commands in them:
+    # C1's one-byte command start in XML 1.0, escapes as references in XML 1.1.
     if xml11:
-        doc = ('<?xml version="1.1" encoding="ISO-8859-1"?>\n<tides><level name="Titre&#x1B;]0;pris&#x07;&#x1B;[2J" '
-               'width="4096" height="768" timer="60000"><triggers><trigger type="EndLevelTrigger" id="end"/>'
-               '</triggers></level></tides>\n')
-        open(out, "wb").write(doc.encode("latin-1"))
+        name, missing, version = "Titre&#x1B;]0;pris&#x07;", "vide&#x1B;[2J&#x1B;c", "1.1"
     else:
-        write_level(out, "Vague\x9b2J\x9b0m", "")
+        name, missing, version = "Vague\x9b2J", "vide\x9b2J\x9b0m", "1.0"
+    doc = ('<?xml version="%s" encoding="ISO-8859-1"?>\n<tides><level name="%s" width="4096" height="768" timer="60000">'
+           '<sea height="200" waveAmplitude="5" waveSpeed="0.03"/><heroBoat x="300" y="250"/><triggers>'
+           '<trigger type="TidalTrigger" id="start" nextTriggerId="%s" autoTrigger="true"/>'
+           '<trigger type="EndLevelTrigger" id="end"><point x="4000" y="0"/><point x="4096" y="0"/><point x="4096" y="768"/>'
+           '</trigger></triggers></level></tides>\n') % (version, name, missing)
+    open(out, "wb").write(doc.encode("latin-1"))
 
 
 def single_wait_loop(out):

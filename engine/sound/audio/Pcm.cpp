@@ -44,9 +44,13 @@ enum class Reading { Whole, TooLong, OverBudget };
 // inflate or shrink, or leave unknown; past `most` samples nothing is kept, and `ended` says
 // whether the file ran past the game's length or only past what the budget has room for.
 template <class Sample>
-std::vector<Sample> readAll(SNDFILE* file, int channels, long long most, Reading& ended)
+std::vector<Sample> readAll(SNDFILE* file, int channels, long long expected, long long most, Reading& ended)
 {
     std::vector<Sample> samples;
+    // A stated length is made room for at once: growing by doubling would hold up to three
+    // times the sound for a moment.
+    if (expected > 0 && expected <= most)
+        samples.reserve(static_cast<std::size_t>(expected));
     std::vector<Sample> chunk(4096 * static_cast<std::size_t>(channels));
     sf_count_t got = 0;
     ended = Reading::Whole;
@@ -85,7 +89,8 @@ long long roomFor(std::size_t sampleBytes)
 template <class Sample>
 std::vector<Sample> readWithin(SNDFILE* file, const SF_INFO& info, Reading& ended)
 {
-    return readAll<Sample>(file, info.channels, roomFor(sizeof(Sample)), ended);
+    const long long stated = info.frames == SF_COUNT_MAX ? 0 : info.frames * info.channels;
+    return readAll<Sample>(file, info.channels, stated, roomFor(sizeof(Sample)), ended);
 }
 
 std::unique_ptr<Pcm> decode(SNDFILE* file, const SF_INFO& info, bool loop, Reading& ended)
@@ -197,6 +202,13 @@ std::unique_ptr<Pcm> Pcm::fromFile(const std::string& path, bool loop)
     }
     if (tooLong(info)) {
         sayTooLong(path);
+        sf_close(file);
+        return nullptr;
+    }
+    // A length the header states is checked against the budget before anything is decoded.
+    const std::size_t stated = info.frames == SF_COUNT_MAX ? 0 : static_cast<std::size_t>(info.frames * info.channels) *
+                                                                    (fitsInShorts(info) ? sizeof(int16_t) : sizeof(float));
+    if (!DecodedBudget::fits(stated, path)) {
         sf_close(file);
         return nullptr;
     }
