@@ -50,7 +50,7 @@ std::vector<Sample> readAll(SNDFILE* file, int channels, long long expected, lon
     // A stated length is made room for at once: growing by doubling would hold up to three
     // times the sound for a moment.
     if (expected > 0 && expected <= most)
-        samples.reserve(static_cast<std::size_t>(expected));
+        samples.reserve(static_cast<std::size_t>(expected + channels));  // and the guard frame
     std::vector<Sample> chunk(4096 * static_cast<std::size_t>(channels));
     sf_count_t got = 0;
     ended = Reading::Whole;
