@@ -99,3 +99,10 @@ std::string Console::fromLatin1(const std::string& text, const std::string& code
     iconv_close(convert);
     return out;
 }
+
+std::string Console::megabytes(unsigned long long bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}

@@ -24,6 +24,8 @@ public:
     // The Latin-1 text with its control characters written out ("\x1B", "\x9B"): a level's
     // name printed as it is could retitle or clear the terminal. Tabs and line ends stay.
     static std::string visible(const std::string& text);
+    // "12.5 MB": a size as messages give it.
+    static std::string megabytes(unsigned long long bytes);
 
 private:
     // Through the C++ streams, so that a tool may catch the messages by swapping their buffer.

@@ -1,26 +1,13 @@
 #include "engine/core/DecodedBudget.h"
 
-#include <cstdio>
-
 #include "engine/core/Console.h"
 
 std::atomic<std::size_t> DecodedBudget::inUse{0};
 
-namespace {
-
-std::string megabytes(std::size_t bytes)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return text;
-}
-
-}  // namespace
-
 std::string DecodedBudget::refusal(std::size_t bytes, const std::string& path)
 {
-    return "\"" + path + "\" is left out: decoded it takes at least " + megabytes(bytes) + ", and the images and sounds held " +
-           "already take " + megabytes(held()) + " of the " + megabytes(total) + " a level may hold";
+    return "\"" + path + "\" is left out: decoded it takes at least " + Console::megabytes(bytes) + ", and the images and sounds held " +
+           "already take " + Console::megabytes(held()) + " of the " + Console::megabytes(total) + " a level may hold";
 }
 
 bool DecodedBudget::fits(std::size_t bytes, const std::string& path)

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <xercesc/dom/DOM.hpp>
 
-#include <cstdio>
+#include "engine/core/Console.h"
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -19,25 +19,18 @@ const DocumentLimits::Budget DocumentLimits::dataFile{"a display or sound-pool f
 // 100 000 players with names of 40 letters are a file of 11 MB that the parser holds in 130 MB.
 const DocumentLimits::Budget DocumentLimits::profile{"a player file", 24 * megabyte, 192 * megabyte};
 
-std::string DocumentLimits::megabytes(unsigned long long bytes)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / megabyte);
-    return text;
-}
-
 std::string DocumentLimits::sizeRefusal(const std::string& path, const Budget& budget)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || static_cast<unsigned long long>(info.st_size) <= budget.fileBytes)
         return "";
-    return "it is " + megabytes(static_cast<unsigned long long>(info.st_size)) + ", more than " + budget.kind +
-           " may be (" + megabytes(budget.fileBytes) + ")";
+    return "it is " + Console::megabytes(static_cast<unsigned long long>(info.st_size)) + ", more than " + budget.kind +
+           " may be (" + Console::megabytes(budget.fileBytes) + ")";
 }
 
 std::string DocumentLimits::builtRefusal(const Budget& budget)
 {
-    return "reading it takes more than the " + megabytes(budget.builtBytes) + " that " + budget.kind +
+    return "reading it takes more than the " + Console::megabytes(budget.builtBytes) + " that " + budget.kind +
            " may take (entities or default attributes that expand without end?)";
 }
 

@@ -36,7 +36,4 @@ public:
     static std::string builtRefusal(const Budget& budget);
     // Why the document's elements nest too deep, or the empty text; walked without recursion.
     static std::string depthRefusal(const XERCES_CPP_NAMESPACE::DOMElement& root);
-
-    // "12.5 MB": a size as the messages give it.
-    static std::string megabytes(unsigned long long bytes);
 };
