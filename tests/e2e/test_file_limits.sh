@@ -98,6 +98,7 @@ menu_case() {
   shift 3
   local dir="$work/menu-$name" log="$ARTIFACTS/file-limits-menu-$name.log" t0
   menu_tree "$dir" "$level" "$@"
+  : >"$log"
   t0=$(now_ms)
   start_game_in "$dir" "$binary" "$log"
   [ -z "$message" ] || wait_for_game_line "$log" "$message" 20
