@@ -450,9 +450,9 @@ tutorial_step() {
   wait_for_game_line "$1" "Tutorial: $2" 120
 }
 
-# tutorial_measurements LOG: from the name taken to the tutorial's end, with a microphone that
+# tutorial_hearing_cycle LOG: from the name taken to the tutorial's end, with a microphone that
 # hears a voice come and go (each measurement hears it, then hears it stop).
-tutorial_measurements() {
+tutorial_hearing_cycle() {
   local entry
   # "+" marks an entry that a key brings; the others follow a measurement by themselves.
   for entry in "+Bien, voyons" "+GET LOWEST" "Eh, pas mal" "+Voyons ce que" "+GET HIGHEST" \
