@@ -444,12 +444,6 @@ tutorial_shown() {
     [ "$(region_detail "$1" 250 300 500 300)" -ge 30 ]
 }
 
-# tutorial_step LOG TEXT: waits for the tutorial to reach the script entry starting with TEXT
-# (it prints each entry as it comes).
-tutorial_step() {
-  wait_for_game_line "$1" "Tutorial: $2" 120
-}
-
 # tutorial_hearing_cycle LOG: from the name taken to the tutorial's end, with a microphone that
 # hears a voice come and go (each measurement hears it, then hears it stop).
 tutorial_hearing_cycle() {
@@ -472,6 +466,12 @@ stored_players() {
     sleep 0.2
   done
   echo "$users"
+}
+
+# tutorial_step LOG TEXT: waits for the tutorial to reach the script entry starting with TEXT
+# (it prints each entry as it comes).
+tutorial_step() {
+  wait_for_game_line "$1" "Tutorial: $2" 120
 }
 
 # --- A microphone that hears the test ----------------------------------------------------
