@@ -469,30 +469,6 @@ tutorial_step() {
   wait_for_game_line "$1" "Tutorial: $2" 120
 }
 
-# tutorial_measurements LOG: from the name taken to the tutorial's end, with a microphone that
-# hears a voice come and go (each measurement hears it, then hears it stop).
-tutorial_measurements() {
-  local entry
-  # "+" marks an entry that a key brings; the others follow a measurement by themselves.
-  for entry in "+Bien, voyons" "+GET LOWEST" "Eh, pas mal" "+Voyons ce que" "+GET HIGHEST" \
-    "Bien !" "+Montres moi" "+GET LOUDEST" "Eh bien, je vois" "+END"; do
-    [ "${entry:0:1}" != + ] || press space
-    tutorial_step "$1" "${entry#+}"
-  done
-}
-
-# stored_players FILE: the players of the profile file (as profile_users prints them), once
-# there is one: the tutorial stores its player in the frame after its last entry shows.
-stored_players() {
-  local users= _
-  for _ in $(seq 50); do
-    users=$(profile_users "$1") || fail "the player file $1 does not parse"
-    [ -z "$users" ] || break
-    sleep 0.2
-  done
-  echo "$users"
-}
-
 # --- A microphone that hears the test ----------------------------------------------------
 
 # start_pulse WORKDIR: a private PulseAudio server. The game's default input is the monitor
@@ -559,4 +535,28 @@ profile_users() {
   [ -n "${columns[0]}" ] || return 0
   paste -d' ' <(echo "${columns[0]}") <(echo "${columns[1]}") <(echo "${columns[2]}") \
     <(echo "${columns[3]}")
+}
+
+# tutorial_hearing_cycle LOG: from the name taken to the tutorial's end, with a microphone that
+# hears a voice come and go (each measurement hears it, then hears it stop).
+tutorial_hearing_cycle() {
+  local entry
+  # "+" marks an entry that a key brings; the others follow a measurement by themselves.
+  for entry in "+Bien, voyons" "+GET LOWEST" "Eh, pas mal" "+Voyons ce que" "+GET HIGHEST" \
+    "Bien !" "+Montres moi" "+GET LOUDEST" "Eh bien, je vois" "+END"; do
+    [ "${entry:0:1}" != + ] || press space
+    tutorial_step "$1" "${entry#+}"
+  done
+}
+
+# stored_players FILE: the players of the profile file (as profile_users prints them), once
+# there is one: the tutorial stores its player in the frame after its last entry shows.
+stored_players() {
+  local users= _
+  for _ in $(seq 50); do
+    users=$(profile_users "$1") || fail "the player file $1 does not parse"
+    [ -z "$users" ] || break
+    sleep 0.2
+  done
+  echo "$users"
 }

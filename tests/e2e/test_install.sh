@@ -54,7 +54,7 @@ press space space space space space space
 tutorial_step "$log" "GET NAME"
 press i n s t a l l e Return
 tutorial_step "$log" "Mmmh... Pourquoi pas"
-tutorial_measurements "$log"
+tutorial_hearing_cycle "$log"
 users=$(stored_players "$players")
 [ "$(echo "$users" | cut -d' ' -f1)" = installe ] || fail "the new player is not stored in $players: '$users'"
 wait_for_screen install-level 120 play_screen_shown

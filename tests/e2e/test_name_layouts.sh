@@ -53,7 +53,7 @@ for layout in us fr; do
   screenshot "name-$layout-panel" >/dev/null
   [ "$(count_lines "$log" "${accented[$layout]}")" -eq 1 ] ||
     fail "$layout: the console's accents are not in the ${locale[$layout]} locale's encoding (see $log)"
-  tutorial_measurements "$log"
+  tutorial_hearing_cycle "$log"
   users=$(stored_players "$game/res/dat/userData.tid")
   name=$(echo "$users" | cut -d' ' -f1-2)
   [ "$name" = "${typed[$layout]}" ] || fail "$layout: the name typed is stored as '$name' ($users)"
