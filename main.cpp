@@ -3,6 +3,7 @@
 #include "engine/core/CommandLine.h"
 #include "engine/core/Console.h"
 #include "engine/core/GameManager.h"
+#include "engine/core/Settings.h"
 #include "game/screens/MenuScreen.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     Console::print("***********************");
     if (!applyCommandLine(argc, argv))
         return 0;
+    Settings::current().load(Settings::defaultPath());
     GameManager::getInstance()->init(0, 0, 1024, 768, 32, 30, 0x80000001u, "Torvex");
     GameState* menu = new MenuScreen();
     GameManager::getInstance()->run(menu);
