@@ -39,7 +39,8 @@ MenuItem::MenuItem(const std::string& text, int size, bool disabled, Action acti
 MenuItem::MenuItem(const MenuItem& other)
     : TidalGameObject(other), label(other.label), labelGraphic({}, GraphicProperties(), nullptr),
       selected(other.selected), disabled(other.disabled), action(other.action),
-      actionArgs{other.actionArgs[0], other.actionArgs[1], other.actionArgs[2]}
+      actionArgs{other.actionArgs[0], other.actionArgs[1], other.actionArgs[2]},
+      adjustAction(other.adjustAction), adjustArg(other.adjustArg)
 {
     // The copy renders its own texture: two lines must never release each other's.
     label.setText(other.label.getText());
@@ -70,6 +71,20 @@ void MenuItem::fire()
 {
     if (action)
         action(actionArgs[0], actionArgs[1], actionArgs[2]);
+    else if (adjustAction)
+        adjustAction(1, adjustArg);
+}
+
+void MenuItem::setAdjust(Adjust adjust, void* arg)
+{
+    adjustAction = adjust;
+    adjustArg = arg;
+}
+
+void MenuItem::adjust(int step)
+{
+    if (adjustAction)
+        adjustAction(step, adjustArg);
 }
 
 void MenuItem::update(uint32_t ticks)
@@ -207,6 +222,21 @@ void Menu::activate()
         cursor->setState(3);
     activationTime = SDL_GetTicks();
     popSound->play();
+}
+
+void Menu::adjust(int step)
+{
+    if (activationTime >= 0 || current == items.end() || !current->isAdjustable())
+        return;
+    current->adjust(step);
+    moveSound->play();
+}
+
+MenuItem* Menu::getItem(int index)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return nullptr;
+    return &*std::next(items.begin(), index);
 }
 
 void Menu::newCursor()

@@ -12,6 +12,7 @@
 #include "game/data/ProfileFile.h"
 #include "game/data/XmlLoader.h"
 #include "game/screens/Menu.h"
+#include "game/screens/OptionsPage.h"
 #include "game/screens/PlayScreen.h"
 #include "game/screens/TutorialScreen.h"
 #include "game/world/Essence.h"
@@ -143,10 +144,12 @@ void MenuScreen::buildScene()
     creditsPage.setGraphic(graphicOf({&scroll, &credits}, 0.9f));
     creditsPage.setPosition(Position(0, 0));
 
-    mainMenu = std::make_unique<Menu>(60, -40, 45);
+    // Five lines 45 apart end where four 60 apart did, above the scroll's bottom roller.
+    mainMenu = std::make_unique<Menu>(45, -40, 45);
     playerMenu = std::make_unique<Menu>(40, -40, 50);
     levelMenu = std::make_unique<Menu>(40, -40, 50);
-    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
+    optionsPage = std::make_unique<OptionsPage>(MenuItem("Menu principal", 25, false, showPage, mainMenu.get(), this));
+    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get(), static_cast<Menu*>(optionsPage.get())})
         menu->setGraphic(graphicOf({&scroll}, 0.9f));
     // Six lines of 40 fit between the title and the scroll's bottom roller: any number of
     // players or levels scroll through the rows above the way back.
@@ -214,7 +217,7 @@ void MenuScreen::enter()
     rebuildMainMenu();
     rebuildPlayerMenu();
     // Cursors made before the essences' images were set up would be blank.
-    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
+    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get(), static_cast<Menu*>(optionsPage.get())})
         menu->newCursor();
     tideWait = 2000;
     enterTicks = lastTicks = SDL_GetTicks();
@@ -227,6 +230,7 @@ void MenuScreen::rebuildMainMenu()
     mainMenu->addItem(MenuItem("Nouveau joueur", 40, false, newPlayer, tutorial.get()));
     mainMenu->addItem(MenuItem("Continuer une partie", 40, users.empty(), showPage, playerMenu.get(), this));
     mainMenu->addItem(MenuItem("Credits", 40, false, showPage, &creditsPage, this));
+    mainMenu->addItem(MenuItem("Options", 40, false, showPage, optionsPage.get(), this));
     mainMenu->addItem(MenuItem("Quitter", 40, false, quit));
 }
 
@@ -241,6 +245,9 @@ void MenuScreen::rebuildPlayerMenu()
 void MenuScreen::leave()
 {
     firstPage = currentPage;
+    // The next entry slides it in again.
+    if (Menu* menu = asMenu(currentPage))
+        menu->hidden();
     Sea* sea = Level::getInstance()->getSea();
     sea->setActive(false, this);
     sea->getWaves().clear();
@@ -281,6 +288,8 @@ void MenuScreen::readMenuKeys()
         switch (event.key.keysym.sym) {
         case SDLK_UP: menu->selectPrevious(); break;
         case SDLK_DOWN: menu->selectNext(); break;
+        case SDLK_LEFT: menu->adjust(-1); break;
+        case SDLK_RIGHT: menu->adjust(1); break;
         case SDLK_RETURN:
         case SDLK_SPACE: menu->activate(); break;
         default: break;
@@ -362,14 +371,23 @@ void MenuScreen::slide()
         return;
     }
     currentPage->setActive(false, this);
-    if (currentPage->getClassName() == "Menu")
-        static_cast<Menu*>(currentPage)->newCursor();
+    if (Menu* gone = asMenu(currentPage)) {
+        gone->hidden();
+        gone->newCursor();
+    }
     currentPage = incomingPage;
     incomingPage = nullptr;
 }
 
+Menu* MenuScreen::asMenu(TidalGameObject* page)
+{
+    return page && page->getClassName() == "Menu" ? static_cast<Menu*>(page) : nullptr;
+}
+
 void MenuScreen::slideTo(TidalGameObject* page)
 {
+    if (Menu* menu = asMenu(page))
+        menu->shown();
     incomingPage = page;
     page->setPosition(Position(1300, restY));
     page->setActive(true, this);

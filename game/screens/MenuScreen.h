@@ -16,6 +16,7 @@
 
 class FloatMovement;
 class Menu;
+class OptionsPage;
 class Sound;
 class TutorialScreen;
 class Wave;
@@ -35,6 +36,7 @@ public:
     Menu* getMainMenu() const { return mainMenu.get(); }
     Menu* getPlayerMenu() const { return playerMenu.get(); }
     Menu* getLevelMenu() const { return levelMenu.get(); }
+    OptionsPage* getOptionsPage() const { return optionsPage.get(); }
     TidalGameObject* getCreditsPage() { return &creditsPage; }
     TidalGameObject* getCurrentPage() const { return currentPage; }
     TidalGameObject* getIncomingPage() const { return incomingPage; }
@@ -55,6 +57,7 @@ private:
     void runTide(uint32_t now);
     void faceSurfer();
     void slide();
+    static Menu* asMenu(TidalGameObject* page);
     void forEachScenePicture(void (BitmapPicture::*operation)());
 
     Mouth mouth;
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<Menu> mainMenu;
     std::unique_ptr<Menu> playerMenu;
     std::unique_ptr<Menu> levelMenu;
+    std::unique_ptr<OptionsPage> optionsPage;
     TidalGameObject* currentPage = nullptr;
     TidalGameObject* incomingPage = nullptr;
     TidalGameObject* firstPage = nullptr;

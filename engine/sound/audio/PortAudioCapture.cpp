@@ -195,9 +195,9 @@ std::unique_ptr<Capture> openPortAudioCapture(Mixer& mixer, const std::string& d
     InputChoice choice;
     if (!chooseInput(deviceName, choice)) {
         if (strict)
-            return fail("no single input device is called \"" + deviceName + "\"");
+            return fail("no such input is connected");
         Console::printFormat("Audio: no single input device matches \"%s\" (--list-devices lists them); "
-                             "using the default input.", deviceName.c_str());
+                             "using the default input.", Console::toLatin1(deviceName).c_str());
         choice = InputChoice();
         chooseInput("", choice);
     }
@@ -210,7 +210,7 @@ std::unique_ptr<Capture> openPortAudioCapture(Mixer& mixer, const std::string& d
     if (err != paNoError)
         return fail(Pa_GetErrorText(err));
     if (!choice.shownName.empty())
-        Console::printFormat("Audio: the microphone is \"%s\".", choice.shownName.c_str());
+        Console::printFormat("Audio: the microphone is \"%s\".", Console::toLatin1(choice.shownName).c_str());
     return capture;
 }
 

@@ -23,16 +23,10 @@ bool chosen(const char* name)
     return choice && std::strcmp(choice, name) == 0;
 }
 
-std::string microphoneName()
+// The output's amplitude for a volume in dB; the lowest volume is silence.
+float volumeGain(float db)
 {
-    return Settings::current().inputDevice();
-}
-
-// The volume as heard: a share of the slider on a decibel taper, so that each step of it
-// sounds about as large as the last (half way is 12 dB down).
-float taper(float share)
-{
-    return share * share;
+    return db <= System::lowestVolumeDb ? 0.0f : std::pow(10.0f, db / 20);
 }
 
 } // namespace
@@ -58,8 +52,8 @@ Result System::init(int maxChannels, unsigned, void*)
     const bool forceNull = chosen("null");
     if (!manual)
         fullOutputGain = std::pow(10.0f, outputGainDb / 20);
-    mixer.setOutputGain(fullOutputGain * taper(volume));
-    microphone = microphoneName();
+    setVolumeDb(Settings::current().volumeDb());
+    microphone = Settings::current().inputDevice();
     if (manual)
         device = openManualDevice(mixer);
     else if (!forceNull)
@@ -187,7 +181,7 @@ bool System::setMicrophone(const std::string& name, std::string* failure)
     std::unique_ptr<Capture> opened = openPortAudioCapture(mixer, name, micGainDb, true, &why);
     if (!opened) {
         Console::printFormat("Audio: the input \"%s\" cannot be opened (%s); the microphone stays as it was.",
-                             name.c_str(), why.c_str());
+                             Console::toLatin1(name).c_str(), why.c_str());
         if (failure)
             *failure = why;
         return false;
@@ -206,10 +200,10 @@ void System::setMicGain(float gainDb)
         capture->setGain(micGainDb);
 }
 
-void System::setVolume(float share)
+void System::setVolumeDb(float db)
 {
-    volume = std::clamp(share, 0.0f, 1.0f);
-    mixer.setOutputGain(fullOutputGain * taper(volume));
+    volumeDb = std::clamp(db, lowestVolumeDb, 0.0f);
+    mixer.setOutputGain(fullOutputGain * volumeGain(volumeDb));
 }
 
 Result System::recordStart(Sound* sound, bool loop)

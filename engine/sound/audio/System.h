@@ -31,11 +31,13 @@ class FourierAnalyser;
 // TIDES_MIC_WAV names a WAV file that the microphone hears instead of the default input,
 // from the first recordStart on, once, in real time (or by advance() under "manual").
 // TIDES_MIC names the input device (the default input when unset or when nothing matches);
-// TIDES_MIC_GAIN is the microphone's input gain in dB (-40 to 40, 0 when unset). Both can be
-// changed while the game runs.
+// TIDES_MIC_GAIN is the microphone's input gain in dB (-40 to 40, 0 when unset), TIDES_VOLUME
+// the volume (see Settings, which also keeps the player's own choices of the three). All
+// three can be changed while the game runs.
 class System {
 public:
     static constexpr float outputGainDb = 18;
+    static constexpr float lowestVolumeDb = -45;
 
     static Result create(System** system);
     ~System();
@@ -68,9 +70,10 @@ public:
     const std::string& getMicrophone() const { return microphone; }
     void setMicGain(float gainDb);
     float getMicGain() const { return micGainDb; }
-    // The loudness of everything the game plays, 0 (silent) to 1 (as mastered).
-    void setVolume(float share);
-    float getVolume() const { return volume; }
+    // The loudness of everything the game plays, in dB from 0 (as mastered) down to
+    // lowestVolumeDb, which is silence.
+    void setVolumeDb(float db);
+    float getVolumeDb() const { return volumeDb; }
 
     int getChannelCount() const { return mixer.getVoiceCount(); }
     const char* getDeviceName() const;
@@ -96,7 +99,7 @@ private:
     bool hearsCard = false;
     std::string microphone;
     float micGainDb = 0;
-    float volume = 1;
+    float volumeDb = 0;
     float fullOutputGain = 1;
 };
 
