@@ -55,6 +55,15 @@ void choosePlayer(void* profile, void* levelPage, void* menu)
     screen->slideTo(static_cast<TidalGameObject*>(levelPage));
 }
 
+// A new tutorial screen that measures the stored player's voice again; it disposes of itself.
+void recalibrate(void* profile, void* menu, void*)
+{
+    auto* screen = static_cast<MenuScreen*>(menu);
+    auto* tutorial = new TutorialScreen();
+    tutorial->recalibrate(*static_cast<UserProfile*>(profile), screen->indexOf(*static_cast<UserProfile*>(profile)));
+    GameManager::getInstance()->changeState(tutorial);
+}
+
 BitmapPicture scenePicture(const char* path, float x, float y)
 {
     BitmapPicture picture(path, GraphicProperties(), nullptr, 0);
@@ -148,12 +157,15 @@ void MenuScreen::buildScene()
     mainMenu = std::make_unique<Menu>(45, -40, 45);
     playerMenu = std::make_unique<Menu>(40, -40, 50);
     levelMenu = std::make_unique<Menu>(40, -40, 50);
+    recalibrationMenu = std::make_unique<Menu>(40, -40, 50);
     optionsPage = std::make_unique<OptionsPage>(MenuItem("Menu principal", 25, false, showPage, mainMenu.get(), this));
-    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get(), static_cast<Menu*>(optionsPage.get())})
+    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get(), recalibrationMenu.get(),
+                       static_cast<Menu*>(optionsPage.get())})
         menu->setGraphic(graphicOf({&scroll}, 0.9f));
     // Six lines of 40 fit between the title and the scroll's bottom roller: any number of
-    // players or levels scroll through the rows above the way back.
-    playerMenu->setWindow(5, 1);
+    // players or levels scroll through the rows above the ways on and back.
+    playerMenu->setWindow(4, 2);
+    recalibrationMenu->setWindow(5, 1);
     levelMenu->setWindow(4, 2);
 
     placeholderPage.setGraphic(graphicOf({}, 0.9f));
@@ -217,7 +229,8 @@ void MenuScreen::enter()
     rebuildMainMenu();
     rebuildPlayerMenu();
     // Cursors made before the essences' images were set up would be blank.
-    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get(), static_cast<Menu*>(optionsPage.get())})
+    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get(), recalibrationMenu.get(),
+                       static_cast<Menu*>(optionsPage.get())})
         menu->newCursor();
     tideWait = 2000;
     enterTicks = lastTicks = SDL_GetTicks();
@@ -237,9 +250,22 @@ void MenuScreen::rebuildMainMenu()
 void MenuScreen::rebuildPlayerMenu()
 {
     playerMenu->clear();
-    for (UserProfile& profile : users)
+    recalibrationMenu->clear();
+    for (UserProfile& profile : users) {
         playerMenu->addItem(MenuItem(profile.name, 30, false, choosePlayer, &profile, levelMenu.get(), this));
+        recalibrationMenu->addItem(MenuItem(profile.name, 30, false, recalibrate, &profile, this));
+    }
+    playerMenu->addItem(MenuItem("Recalibrer un joueur", 25, false, showPage, recalibrationMenu.get(), this));
     playerMenu->addItem(MenuItem("Precedent", 25, false, showPage, mainMenu.get(), this));
+    recalibrationMenu->addItem(MenuItem("Precedent", 25, false, showPage, playerMenu.get(), this));
+}
+
+std::size_t MenuScreen::indexOf(const UserProfile& profile) const
+{
+    std::size_t index = 0;
+    for (auto it = users.begin(); it != users.end() && &*it != &profile; ++it)
+        ++index;
+    return index;
 }
 
 void MenuScreen::leave()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -37,6 +38,10 @@ public:
     Menu* getPlayerMenu() const { return playerMenu.get(); }
     Menu* getLevelMenu() const { return levelMenu.get(); }
     OptionsPage* getOptionsPage() const { return optionsPage.get(); }
+    // The player page's way to measure a stored player's voice again: one line per player.
+    Menu* getRecalibrationMenu() const { return recalibrationMenu.get(); }
+    // Where a profile of `users` stands in the player file's list.
+    std::size_t indexOf(const UserProfile& profile) const;
     TidalGameObject* getCreditsPage() { return &creditsPage; }
     TidalGameObject* getCurrentPage() const { return currentPage; }
     TidalGameObject* getIncomingPage() const { return incomingPage; }
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<Menu> mainMenu;
     std::unique_ptr<Menu> playerMenu;
     std::unique_ptr<Menu> levelMenu;
+    std::unique_ptr<Menu> recalibrationMenu;
     std::unique_ptr<OptionsPage> optionsPage;
     TidalGameObject* currentPage = nullptr;
     TidalGameObject* incomingPage = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "game/world/VoiceMeter.h"
 
 class PitchedSound;
+class UserProfile;
 
 // Welcomes a new player: the god asks for a name, measures the lowest, the highest and the
 // loudest note, stores the profile and sends the player to the tutorial level.
@@ -27,6 +29,9 @@ public:
     void enter() override;
     void leave() override;
     void update() override;
+    // From the next enter on, measures the voice of the player stored `index`th again
+    // instead of welcoming a new one, then goes back to the menu, and disposes of itself.
+    void recalibrate(const UserProfile& player, std::size_t index);
 
     // The pitch near which eleven readings fell, walking from `start`; the last change of
     // pitch when the voice never settled.
@@ -98,4 +103,6 @@ private:
     std::unique_ptr<PitchedSound> nameAmbience;
     // Shows what the microphone hears while a measurement runs.
     VoiceMeter voiceMeter;
+    bool recalibrating = false;
+    std::size_t playerIndex = 0;
 };
