@@ -49,16 +49,11 @@ std::string decibels(float db)
     return std::lround(db) == 0 ? "0 dB" : text;
 }
 
-void keep()
-{
-    Settings::current().save();
-}
-
 } // namespace
 
 OptionsPage::OptionsPage(const MenuItem& back)
     : Menu(spacing, -40, 50),
-      status("./res/fonts/4990810_.ttf", " ", 20, TextPicture::Blended, statusInk, 0, 0, Color()),
+      status("./res/fonts/4990810_.ttf", " ", 18, TextPicture::Blended, statusInk, 0, 0, Color()),
       statusGraphic({}, GraphicProperties(), nullptr), startedFullScreen(Settings::current().fullScreen())
 {
     const MenuItem::Adjust adjusts[] = {stepOf<&OptionsPage::stepDevice>, stepOf<&OptionsPage::stepGain>,
@@ -126,6 +121,14 @@ void OptionsPage::relabel()
     getItem(DisplayLine)->setText(displayLine(settings.fullScreen(), startedFullScreen));
 }
 
+// A choice taken: into the file at once, and onto the page.
+void OptionsPage::kept()
+{
+    Settings::current().save();
+    status.setText(" ");
+    relabel();
+}
+
 void OptionsPage::stepDevice(int step)
 {
     const int count = static_cast<int>(devices.size());
@@ -134,14 +137,12 @@ void OptionsPage::stepDevice(int step)
         return;
     std::string why;
     if (!sound()->setMicrophone(devices[next], &why)) {
-        status.setText("Ce micro ne s'ouvre pas : " + why);
+        status.setText("Micro indisponible : " + why);
         return;
     }
     deviceIndex = next;
-    status.setText(" ");
     Settings::current().setInputDevice(devices[next]);
-    keep();
-    relabel();
+    kept();
 }
 
 void OptionsPage::stepGain(int step)
@@ -152,8 +153,7 @@ void OptionsPage::stepGain(int step)
     const float db = std::clamp(sound()->getMicGain() + step * gainStepDb, -largest, largest);
     sound()->setMicGain(db);
     Settings::current().setMicGainDb(db);
-    keep();
-    relabel();
+    kept();
 }
 
 void OptionsPage::stepVolume(int step)
@@ -163,16 +163,14 @@ void OptionsPage::stepVolume(int step)
     const float db = std::clamp(sound()->getVolumeDb() + step * volumeStepDb, audio::System::lowestVolumeDb, 0.0f);
     sound()->setVolumeDb(db);
     Settings::current().setVolumeDb(db);
-    keep();
-    relabel();
+    kept();
 }
 
 void OptionsPage::toggleDisplay()
 {
     Settings& settings = Settings::current();
     settings.setFullScreen(!settings.fullScreen());
-    keep();
-    relabel();
+    kept();
 }
 
 void OptionsPage::shown()
@@ -210,6 +208,6 @@ void OptionsPage::update(uint32_t ticks)
         status.unloadTexture();
         status.render();
     }
-    statusLine.setPosition(Position(origin.x, origin.y - static_cast<float>(getItems().size()) * spacing + 8));
+    statusLine.setPosition(Position(origin.x, origin.y - static_cast<float>(getItems().size()) * spacing + 22));
     statusLine.update(ticks);
 }

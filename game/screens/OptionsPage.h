@@ -47,6 +47,7 @@ public:
 
 private:
     void relabel();
+    void kept();
     void listDevices();
 
     Microphone microphone;
