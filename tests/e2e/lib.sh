@@ -398,8 +398,8 @@ menu_left() {
 # menu_page LINES BOTTOM FILE: the scroll at rest with a menu's lines, starting at the left
 # (not the credits' centred rows): LINES of them (any number when LINES is empty), the last
 # ending at row
-# BOTTOM (± 6): with 40-point lines 60 apart (the main page: 4 lines, 470), or 30-point lines
-# 40 apart (the player and level pages: 1 player, 309; 1 level, 355; 2 levels, 395).
+# BOTTOM (± 6): with 40-point lines 45 apart (the main page: 5 lines, 470), or 30-point lines
+# 40 apart (the player and level pages: 1 player, 349; 1 level, 355; 2 levels, 395).
 menu_page() {
   local bands
   menu_at_rest "$3" || return 1
