@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 namespace audio {
 
@@ -50,7 +51,7 @@ private:
             const pa_context_state_t state = pa_context_get_state(context);
             if (state == PA_CONTEXT_READY)
                 return true;
-            if (!PA_CONTEXT_IS_GOOD(state) || pa_mainloop_iterate(loop, 1, nullptr) < 0)
+            if (!PA_CONTEXT_IS_GOOD(state) || !iterate())
                 return false;
         }
     }
@@ -59,10 +60,20 @@ private:
     {
         if (!operation)
             return;
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-            if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
-                break;
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && iterate()) {
+        }
         pa_operation_unref(operation);
+    }
+
+    // One round of the loop; false once the server has had its time: the game's frame waits
+    // on it, and a server that hangs must not hang the game.
+    bool iterate()
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        return pa_mainloop_prepare(loop, static_cast<int>(left)) >= 0 && pa_mainloop_poll(loop) >= 0 &&
+               pa_mainloop_dispatch(loop) >= 0;
     }
 
     static void takeServer(pa_context*, const pa_server_info* info, void* self)
@@ -81,8 +92,10 @@ private:
         query->sources.push_back({info->name, info->description ? info->description : info->name});
     }
 
+    using Clock = std::chrono::steady_clock;
     pa_mainloop* loop;
     pa_context* context = nullptr;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
     std::string defaultSource;
     std::vector<PulseSource> sources;
 };
