@@ -102,7 +102,7 @@ void OptionsPage::listDevices()
 {
     const std::string inUse = sound() ? sound()->getMicrophone() : "";
     devices = {""};
-    if (sound())
+    if (sound() && sound()->hearsSoundCard())
         for (const std::string& name : audio::listInputDevices())
             devices.push_back(name);
     // A name given on the command line may be part of a device's name, or one not plugged in.

@@ -429,6 +429,25 @@ tutorial_step() {
   wait_for_game_line "$1" "Tutorial: $2" 120
 }
 
+# tutorial_measurements LOG DIR: from the god's "Bien, voyons de quoi..." on show, the three
+# measurements, DIR/low.wav, DIR/high.wav and DIR/loud.wav sung at their signals, up to the
+# script's END. A step that never comes means the game never heard the voice above its threshold.
+tutorial_measurements() {
+  local log=$1 dir=$2 part name entry answer next
+  press space
+  for part in "low|GET LOWEST|Eh, pas mal !|Voyons ce que tu vaux" "high|GET HIGHEST|Bien !|Montres moi" \
+    "loud|GET LOUDEST|Eh bien, je vois|END"; do
+    IFS='|' read -r name entry answer next <<<"$part"
+    tutorial_step "$log" "$entry"
+    sing "$dir/$name.wav"
+    tutorial_step "$log" "$answer"
+    wait "$SING_PID" 2>/dev/null || true
+    press space
+    tutorial_step "$log" "$next"
+    [ "$next" = END ] || press space
+  done
+}
+
 # --- A microphone that hears the test ----------------------------------------------------
 
 # start_pulse WORKDIR: a private PulseAudio server. The game's default input is the monitor

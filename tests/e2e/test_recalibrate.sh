@@ -25,11 +25,11 @@ cp "$profile" "$work/before.tid"
 # than the 2 s a measurement listens.
 for part in "low 45" "high 69" "loud 57"; do
   set -- $part
-  voice_choir "$work/$1-note.wav" "$2" -26 3 &
+  voice_choir "$work/$1.wav" "$2" -26 3 &
 done
 wait
-low_bin=$("$probes/pitch_probe" "$work/low-note.wav" | awk '{print $4}')
-high_bin=$("$probes/pitch_probe" "$work/high-note.wav" | awk '{print $4}')
+low_bin=$("$probes/pitch_probe" "$work/low.wav" | awk '{print $4}')
+high_bin=$("$probes/pitch_probe" "$work/high.wav" | awk '{print $4}')
 
 start_pulse "$work/pulse"
 start_xvfb
@@ -48,27 +48,9 @@ wait_for_screen recalibrate-03-whom 30 recalibration_page
 press Down Return
 wait_for_screen recalibrate-04-god 30 tutorial_shown
 
-step() { wait_for_game_line "$log" "Tutorial: $1" 60; }
-measure() { # NAME ENTRY ANSWER
-  step "$2"
-  sing "$work/$1-note.wav"
-  step "$3"
-  wait "$SING_PID" 2>/dev/null || true
-}
 press space
-step "Bien, voyons de quoi"
-press space
-measure low "GET LOWEST" "Eh, pas mal !"
-press space
-step "Voyons ce que tu vaux"
-press space
-measure high "GET HIGHEST" "Bien !"
-press space
-step "Montres moi"
-press space
-measure loud "GET LOUDEST" "Eh bien, je vois"
-press space
-step "END"
+tutorial_step "$log" "Bien, voyons de quoi"
+tutorial_measurements "$log" "$work"
 grep -q "Tutorial: GET NAME" "$log" && fail "the player was asked for a name again"
 wait_for_screen recalibrate-05-back 30 recalibration_page
 

@@ -47,14 +47,6 @@ wait_for_game_line "$log" "*  The Singing Tides  *" 60
 step() {
   wait_for_game_line "$log" "Tutorial: $1" 120
 }
-# A step that is never answered means the game never heard the choir above its threshold.
-measure() { # NAME ENTRY ANSWER
-  step "$2"
-  sing "$work/$1.wav"
-  step "$3"
-  wait "$SING_PID" 2>/dev/null || true
-}
-
 main_page() { menu_page 5 470 "$1"; }
 # The god's parchment text box across the top, where the menu shows sky.
 god_speaks() { colour_near "$(region_colour "$1" 30 120 150 50)" "242 221 173" 40; }
@@ -70,19 +62,7 @@ press l e a Return
 step "Mmmh... Pourquoi pas"
 press space
 step "Bien, voyons de quoi"
-press space
-measure low "GET LOWEST" "Eh, pas mal !"
-screenshot choir-03-low-measured >/dev/null
-press space
-step "Voyons ce que tu vaux"
-press space
-measure high "GET HIGHEST" "Bien !"
-press space
-step "Montres moi"
-press space
-measure loud "GET LOUDEST" "Eh bien, je vois"
-press space
-step "END"
+tutorial_measurements "$log" "$work"
 grep -qF 'the microphone is "Monitor of Null Output"' "$log" || fail "the chosen input was not opened (see $log)"
 for _ in $(seq 100); do
   [ -n "$(profile_users "$profile")" ] && break

@@ -66,6 +66,8 @@ public:
     // Records from the input `name` (see listInputDevices; empty: the default input) from now
     // on. When it cannot be opened, the input in use stays and `failure` says why.
     bool setMicrophone(const std::string& name, std::string* failure = nullptr);
+    // Whether this run records from a sound card, whose input may then be chosen.
+    bool hearsSoundCard() const { return hearsCard; }
     // The input chosen last (empty: the default).
     const std::string& getMicrophone() const { return microphone; }
     void setMicGain(float gainDb);
