@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/GameClock.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/world/Essence.h"
 
@@ -220,7 +221,7 @@ void Menu::activate()
 {
     if (cursor)
         cursor->setState(3);
-    activationTime = SDL_GetTicks();
+    activationTime = GameClock::now();
     popSound->play();
 }
 
@@ -237,6 +238,19 @@ MenuItem* Menu::getItem(int index)
     if (index < 0 || index >= static_cast<int>(items.size()))
         return nullptr;
     return &*std::next(items.begin(), index);
+}
+
+bool Menu::press(int key)
+{
+    switch (key) {
+    case SDLK_UP: selectPrevious(); return true;
+    case SDLK_DOWN: selectNext(); return true;
+    case SDLK_RETURN:
+    case SDLK_SPACE: activate(); return true;
+    case SDLK_LEFT: adjust(-1); return true;
+    case SDLK_RIGHT: adjust(1); return true;
+    default: return false;
+    }
 }
 
 void Menu::newCursor()

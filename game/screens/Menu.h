@@ -75,6 +75,9 @@ public:
     // A page that slides in, and one that has gone (the screen tells).
     virtual void shown() {}
     virtual void hidden() {}
+    // The keys of every menu page: Up and Down choose a line, Return or Space takes it,
+    // Left and Right change its setting. False for any other key.
+    bool press(int keySymbol);
 
     const std::list<MenuItem>& getItems() const { return items; }
     MenuItem* getItem(int index);

@@ -10,6 +10,8 @@
 #include "engine/core/GameState.h"
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/TextPicture.h"
+#include "game/data/UserProfile.h"
+#include "game/screens/PausePage.h"
 #include "game/voice/Microphone.h"
 #include "game/world/TextGameObject.h"
 #include "game/world/TidalGameObject.h"
@@ -32,12 +34,18 @@ public:
     // From the next enter on, measures the voice of the player stored `index`th again
     // instead of welcoming a new one, then goes back to the menu, and disposes of itself.
     void recalibrate(const UserProfile& player, std::size_t index);
+    // The tutorial, or while the pause page shows, the picture it stopped at under the page.
+    void draw() override;
+
+    // The player this tutorial sent on to the tutorial level (stored by then), or null.
+    const UserProfile* getGraduate() const { return graduated ? &graduate : nullptr; }
 
     // The pitch near which eleven readings fell, walking from `start`; the last change of
     // pitch when the voice never settled.
     static int settle(int start, const std::vector<int>& readings);
-    // What a typed character adds to the name: lowercase letters, digits and spaces (a
-    // capital as its lowercase letter); nothing for any other character.
+    // What a typed character adds to the name: lowercase letters, the accented letters of
+    // French, digits and spaces (a capital as its lowercase letter), in Latin-1; nothing for
+    // any other character.
     static std::string typedText(uint16_t character);
     // The name as the panel shows it: no leading space, never empty, at most ten characters.
     static std::string tidyName(std::string name);
@@ -51,6 +59,7 @@ public:
     const TidalGameObject& getNamePanel() const { return namePanel; }
     const VoiceMeter& getVoiceMeter() const { return voiceMeter; }
     float getNameAmbienceVolume() const;
+    const PausePage& getPausePage() const { return pausePage; }
 
 private:
     void talk();
@@ -65,6 +74,7 @@ private:
     void resume();
     void end();
     void farewell();
+    void backToMenu();
     void animateGod();
     void showSheet(int sheet, const int* frames, int count);
     void fadeSounds();
@@ -105,4 +115,8 @@ private:
     VoiceMeter voiceMeter;
     bool recalibrating = false;
     std::size_t playerIndex = 0;
+    // Escape: the tutorial stops under it, and may be left for the menu's main page.
+    PausePage pausePage;
+    UserProfile graduate;
+    bool graduated = false;
 };
