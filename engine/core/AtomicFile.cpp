@@ -88,9 +88,17 @@ bool AtomicFile::write(const std::string& file, const std::string& bytes, const 
     }
     // The data must be on the disk before the rename makes it the only copy.
     const bool flushed = done == bytes.size() && ::fsync(fd) == 0;
+    int error = errno;
     const bool closed = ::close(fd) == 0;
-    if (!flushed || !closed || !commit(temporary, file)) {
+    if (flushed && !closed)
+        error = errno;
+    const bool committed = flushed && closed && commit(temporary, file);
+    if (!committed) {
+        if (flushed && closed)
+            error = errno;
         std::remove(temporary.c_str());
+        // The caller's message carries the reason of the step that failed.
+        errno = error;
         return false;
     }
     syncFolderOf(file);

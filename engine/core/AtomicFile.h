@@ -13,7 +13,7 @@ public:
     using Commit = std::function<bool(const std::string& from, const std::string& to)>;
     static bool rename(const std::string& from, const std::string& to);
 
-    // True when `file` now holds exactly `bytes`.
+    // True when `file` now holds exactly `bytes`; otherwise errno tells why.
     static bool write(const std::string& file, const std::string& bytes, const Commit& commit = rename);
 
     // Whether the folder entry `entry` is one of the temporary files `write` makes for the

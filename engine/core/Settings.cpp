@@ -1,9 +1,5 @@
 #include "engine/core/Settings.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +8,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Console.h"
+#include "engine/core/Folders.h"
 #include "engine/core/RegularFile.h"
 
 namespace {
@@ -66,29 +63,6 @@ bool readsAsNumber(const std::string& text, float& value)
     return *end == '\0' && errno == 0 && std::isfinite(value);
 }
 
-std::string homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    const passwd* user = ::getpwuid(::getuid());
-    return user && user->pw_dir ? user->pw_dir : "";
-}
-
-// The folders a file's path needs, made in turn: private to the user, as configuration is.
-bool makeFolders(const std::string& folder, std::string& why)
-{
-    for (std::string::size_type slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            why = part + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
-}
-
 // The whole file, or false with the reason. A missing file is no failure: `missing` says so.
 bool readFile(const std::string& path, std::string& text, bool& missing, std::string& why)
 {
@@ -135,18 +109,7 @@ Settings& Settings::current()
 
 std::string Settings::defaultPath()
 {
-    // Relative folders in these variables are to be ignored, by the base directory rules.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string folder;
-    if (config && config[0] == '/') {
-        folder = config;
-    } else {
-        const std::string home = homeFolder();
-        if (home.empty())
-            return "";
-        folder = home + "/.config";
-    }
-    return folder + "/singing-tides/settings.conf";
+    return Folders::userConfigFile("settings.conf");
 }
 
 bool Settings::accepts(Key key, const std::string& value)
@@ -268,7 +231,7 @@ std::string Settings::text() const
 bool Settings::save() const
 {
     std::string why = "there is no home folder to keep it in";
-    if (!path.empty() && makeFolders(AtomicFile::folderOf(path), why)) {
+    if (!path.empty() && Folders::makeFoldersOf(path, why)) {
         if (AtomicFile::write(path, text()))
             return true;
         why = std::strerror(errno);

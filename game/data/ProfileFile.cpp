@@ -17,6 +17,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Console.h"
+#include "engine/core/Folders.h"
 #include "game/data/ProfileLock.h"
 #include "game/data/XmlLoader.h"
 
@@ -137,6 +138,12 @@ void notStored(const std::string& file, const UserProfile& profile, const char* 
 }
 
 } // namespace
+
+std::string ProfileFile::path()
+{
+    static const std::string file = Folders::userDataFile("userData.tid", "./res/dat/userData.tid");
+    return file;
+}
 
 std::string ProfileFile::formatLoudest(float loudest)
 {
@@ -267,7 +274,7 @@ bool ProfileFile::serialise(DOMDocument& document, std::string& bytes)
 
 void XmlLoader::addUser(const UserProfile& profile)
 {
-    ProfileFile::append(ProfileFile::path, profile);
+    ProfileFile::append(ProfileFile::path(), profile);
 }
 
 std::shared_ptr<UserProfileList> XmlLoader::readUserData(const Element& e)

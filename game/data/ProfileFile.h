@@ -21,7 +21,9 @@ XERCES_CPP_NAMESPACE_END
 // link is kept in the link's target, and the link stays.
 class ProfileFile {
 public:
-    static constexpr const char* path = "./res/dat/userData.tid";
+    // Where the players are kept: ./res/dat/userData.tid in a source tree, the user's data
+    // folder for an installed game.
+    static std::string path();
 
     using Commit = AtomicFile::Commit;
 
@@ -41,7 +43,7 @@ public:
 
     // The stored players, the file being created first when there is none. A file that
     // does not parse gives an empty list, with a console line, and is left as it is.
-    static std::shared_ptr<UserProfileList> load(const std::string& file = path);
+    static std::shared_ptr<UserProfileList> load(const std::string& file = path());
 
     // The "%4f" text the file keeps a loudest value in.
     static std::string formatLoudest(float loudest);

@@ -451,7 +451,7 @@ void TutorialScreen::end()
 {
     UserProfile profile{playerName, lowest, highest, loudest};
     if (recalibrating)
-        ProfileFile::replaceCalibration(ProfileFile::path, playerIndex, profile);
+        ProfileFile::replaceCalibration(ProfileFile::path(), playerIndex, profile);
     else
         XmlLoader::addUser(profile);
     ++currentLine;

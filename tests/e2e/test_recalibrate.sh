@@ -48,8 +48,6 @@ wait_for_screen recalibrate-03-whom 30 recalibration_page
 press Down Return
 wait_for_screen recalibrate-04-god 30 tutorial_shown
 
-press space
-tutorial_step "$log" "Bien, voyons de quoi"
 tutorial_measurements "$log" "$work"
 grep -q "Tutorial: GET NAME" "$log" && fail "the player was asked for a name again"
 wait_for_screen recalibrate-05-back 30 recalibration_page

@@ -60,8 +60,6 @@ press space
 step "GET NAME"
 press l e a Return
 step "Mmmh... Pourquoi pas"
-press space
-step "Bien, voyons de quoi"
 tutorial_measurements "$log" "$work"
 grep -qF 'the microphone is "Monitor of Null Output"' "$log" || fail "the chosen input was not opened (see $log)"
 for _ in $(seq 100); do

@@ -4,25 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Settings.h"
+#include "support/Files.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 const char* const variables[] = {"TIDES_DISPLAY", "TIDES_MIC", "TIDES_MIC_GAIN", "TIDES_VOLUME"};
 
@@ -141,7 +127,10 @@ TEST_F(SettingsTest, BrokenFilesGiveAMessageAndTheDefaults)
     const std::string said = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(said.find("a folder"), std::string::npos) << said;
     expectDefaults(settings, "a folder");
+    ::testing::internal::CaptureStdout();
     EXPECT_FALSE(settings.save()) << "no file replaces a folder";
+    const std::string why = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(why.find(file + ": Is a directory"), std::string::npos) << why;
 }
 
 TEST_F(SettingsTest, AValueAKeyCannotTakeGivesThatKeysDefaultOnly)
