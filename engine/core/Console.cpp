@@ -76,7 +76,17 @@ std::string Console::fromLatin1(const std::string& text, const std::string& code
 {
     if (codeset == "ISO-8859-1" || codeset == "ANSI_X3.4-1968" || codeset.empty())
         return text;
-    iconv_t convert = iconv_open((codeset + "//TRANSLIT").c_str(), "ISO-8859-1");
+    return recode(text, "ISO-8859-1", codeset);
+}
+
+std::string Console::toLatin1(const std::string& utf8)
+{
+    return recode(utf8, "UTF-8", "ISO-8859-1");
+}
+
+std::string Console::recode(const std::string& text, const std::string& from, const std::string& to)
+{
+    iconv_t convert = iconv_open((to + "//TRANSLIT").c_str(), from.c_str());
     if (convert == reinterpret_cast<iconv_t>(-1))
         return text;
     std::string out;
@@ -88,8 +98,8 @@ std::string Console::fromLatin1(const std::string& text, const std::string& code
         std::size_t toLeft = buffer.size();
         const std::size_t done = iconv(convert, &in, &inLeft, &to, &toLeft);
         out.append(buffer.data(), buffer.size() - toLeft);
-        // Every Latin-1 byte is a character; one the target set cannot spell at all is
-        // shown as a question mark rather than cutting the line short.
+        // A character the target set cannot spell at all (or a byte that is none) is shown
+        // as a question mark rather than cutting the line short.
         if (done == static_cast<std::size_t>(-1) && inLeft > 0 && toLeft == buffer.size()) {
             out += '?';
             ++in;

@@ -19,6 +19,9 @@ public:
     // Latin-1 and for plain ASCII, the C locale, which passes bytes through untouched;
     // a character the set lacks becomes its nearest spelling or "?".
     static std::string fromLatin1(const std::string& text, const std::string& codeset);
+    // UTF-8 text (a sound server's device names, say) in Latin-1, the nearest spelling or "?"
+    // standing for a character Latin-1 lacks.
+    static std::string toLatin1(const std::string& utf8);
     // The character set of the locale the environment names (LC_ALL, LC_CTYPE, LANG).
     static std::string localeCodeset();
     // The Latin-1 text with its control characters written out ("\x1B", "\x9B"): a level's
@@ -28,6 +31,7 @@ public:
     static std::string megabytes(unsigned long long bytes);
 
 private:
+    static std::string recode(const std::string& text, const std::string& from, const std::string& to);
     // Through the C++ streams, so that a tool may catch the messages by swapping their buffer.
     static void write(std::ostream& stream, const std::string& line);
 };

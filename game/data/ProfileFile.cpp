@@ -111,14 +111,33 @@ void dropBlankText(DOMNode& node)
     }
 }
 
+void setCalibration(DOMElement& user, const UserProfile& profile)
+{
+    user.setAttribute(u"lowest", fromLatin1(std::to_string(profile.lowest)).c_str());
+    user.setAttribute(u"highest", fromLatin1(std::to_string(profile.highest)).c_str());
+    user.setAttribute(u"loudest", fromLatin1(ProfileFile::formatLoudest(profile.loudest)).c_str());
+}
+
 void appendUserTo(DOMDocument& document, DOMElement& userData, const UserProfile& profile)
 {
     DOMElement* user = document.createElement(u"user");
     user->setAttribute(u"name", fromLatin1(profile.name).c_str());
-    user->setAttribute(u"lowest", fromLatin1(std::to_string(profile.lowest)).c_str());
-    user->setAttribute(u"highest", fromLatin1(std::to_string(profile.highest)).c_str());
-    user->setAttribute(u"loudest", fromLatin1(ProfileFile::formatLoudest(profile.loudest)).c_str());
+    setCalibration(*user, profile);
     userData.appendChild(user);
+}
+
+// The players the game lists are those of the file's last "userData" (see XmlLoader::load):
+// the `index`th "user" there, or null.
+DOMElement* listedUser(DOMDocument& document, std::size_t index)
+{
+    DOMElement* userData = nullptr;
+    for (DOMElement* e = document.getDocumentElement()->getFirstElementChild(); e; e = e->getNextElementSibling())
+        if (XMLString::equals(e->getTagName(), u"userData"))
+            userData = e;
+    for (DOMElement* e = userData ? userData->getFirstElementChild() : nullptr; e; e = e->getNextElementSibling())
+        if (XMLString::equals(e->getTagName(), u"user") && index-- == 0)
+            return e;
+    return nullptr;
 }
 
 void notStored(const std::string& file, const UserProfile& profile, const std::string& why)
@@ -179,6 +198,32 @@ std::shared_ptr<UserProfileList> ProfileFile::load(const std::string& file)
 
 bool ProfileFile::append(const std::string& file, const UserProfile& profile, const Commit& commit)
 {
+    return rewrite(file, profile, commit, [&](DOMDocument& document) {
+        DOMElement* root = document.getDocumentElement();
+        for (DOMElement* e = root->getFirstElementChild(); e; e = e->getNextElementSibling())
+            if (XMLString::equals(e->getTagName(), u"userData"))
+                appendUserTo(document, *e, profile);
+        return true;
+    });
+}
+
+bool ProfileFile::replaceCalibration(const std::string& file, std::size_t index, const UserProfile& profile,
+                                     const Commit& commit)
+{
+    return rewrite(file, profile, commit, [&](DOMDocument& document) {
+        DOMElement* user = listedUser(document, index);
+        if (!user || XmlLoader::text(*user, "name") != profile.name) {
+            notStored(file, profile, "no longer lists that player there; it was left as it is");
+            return false;
+        }
+        setCalibration(*user, profile);
+        return true;
+    });
+}
+
+bool ProfileFile::rewrite(const std::string& file, const UserProfile& profile, const Commit& commit,
+                          const std::function<bool(DOMDocument&)>& change)
+{
     std::string target;
     std::optional<ProfileLock> lock;
     const std::string why = claim(file, target, lock);
@@ -191,12 +236,12 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
         return false;
     }
     // Read under the lock: the players another game stored a moment ago are in it.
+    bool changed = false;
     bool written = false;
     const bool parsed = XmlLoader::parse(target, [&](DOMDocument& document) {
-        DOMElement* root = document.getDocumentElement();
-        for (DOMElement* e = root->getFirstElementChild(); e; e = e->getNextElementSibling())
-            if (XMLString::equals(e->getTagName(), u"userData"))
-                appendUserTo(document, *e, profile);
+        changed = change(document);
+        if (!changed)
+            return;
         document.normalize();
         dropBlankText(document);
         std::string bytes;
@@ -204,7 +249,7 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
     }, DocumentLimits::profile);
     if (!parsed)
         notStored(file, profile, "does not parse and was left as it is");
-    else if (!written)
+    else if (changed && !written)
         notStored(file, profile, notWritten());
     return written;
 }

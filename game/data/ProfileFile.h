@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,12 @@ public:
     static bool append(const std::string& file, const UserProfile& profile,
                        const Commit& commit = AtomicFile::rename);
 
+    // Gives the player listed `index`th (from 0, in the order load lists them) the calibration
+    // of `profile`, whose name must be that player's: the name and every other player stay as
+    // they were. False, the file untouched, when the player is no longer there.
+    static bool replaceCalibration(const std::string& file, std::size_t index, const UserProfile& profile,
+                                   const Commit& commit = AtomicFile::rename);
+
     // The stored players, the file being created first when there is none. A file that
     // does not parse gives an empty list, with a console line, and is left as it is.
     static std::shared_ptr<UserProfileList> load(const std::string& file = path());
@@ -44,5 +52,9 @@ private:
     // With the folder locked: makes an empty player list in `target` when there is none.
     static bool createIfMissing(const std::string& file, const std::string& target,
                                 const Commit& commit);
+    // With the folder locked, the file read anew: `change` edits its document, which is then
+    // written back unless `change` says no. The player named in the failure lines is `profile`.
+    static bool rewrite(const std::string& file, const UserProfile& profile, const Commit& commit,
+                        const std::function<bool(XERCES_CPP_NAMESPACE::DOMDocument&)>& change);
     static bool serialise(XERCES_CPP_NAMESPACE::DOMDocument& document, std::string& bytes);
 };

@@ -40,7 +40,8 @@ MenuItem::MenuItem(const std::string& text, int size, bool disabled, Action acti
 MenuItem::MenuItem(const MenuItem& other)
     : TidalGameObject(other), label(other.label), labelGraphic({}, GraphicProperties(), nullptr),
       selected(other.selected), disabled(other.disabled), action(other.action),
-      actionArgs{other.actionArgs[0], other.actionArgs[1], other.actionArgs[2]}
+      actionArgs{other.actionArgs[0], other.actionArgs[1], other.actionArgs[2]},
+      adjustAction(other.adjustAction), adjustArg(other.adjustArg)
 {
     // The copy renders its own texture: two lines must never release each other's.
     label.setText(other.label.getText());
@@ -71,6 +72,20 @@ void MenuItem::fire()
 {
     if (action)
         action(actionArgs[0], actionArgs[1], actionArgs[2]);
+    else if (adjustAction)
+        adjustAction(1, adjustArg);
+}
+
+void MenuItem::setAdjust(Adjust adjust, void* arg)
+{
+    adjustAction = adjust;
+    adjustArg = arg;
+}
+
+void MenuItem::adjust(int step)
+{
+    if (adjustAction)
+        adjustAction(step, adjustArg);
 }
 
 void MenuItem::update(uint32_t ticks)
@@ -210,6 +225,21 @@ void Menu::activate()
     popSound->play();
 }
 
+void Menu::adjust(int step)
+{
+    if (activationTime >= 0 || current == items.end() || !current->isAdjustable())
+        return;
+    current->adjust(step);
+    moveSound->play();
+}
+
+MenuItem* Menu::getItem(int index)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return nullptr;
+    return &*std::next(items.begin(), index);
+}
+
 bool Menu::press(int key)
 {
     switch (key) {
@@ -217,6 +247,8 @@ bool Menu::press(int key)
     case SDLK_DOWN: selectNext(); return true;
     case SDLK_RETURN:
     case SDLK_SPACE: activate(); return true;
+    case SDLK_LEFT: adjust(-1); return true;
+    case SDLK_RIGHT: adjust(1); return true;
     default: return false;
     }
 }

@@ -18,6 +18,8 @@ class Sound;
 class MenuItem : public TidalGameObject {
 public:
     using Action = void (*)(void*, void*, void*);
+    // Left (-1) or Right (+1) on a line that holds a setting.
+    using Adjust = void (*)(int step, void* arg);
 
     MenuItem(const std::string& text, int size, bool disabled, Action action, void* arg1 = nullptr,
              void* arg2 = nullptr, void* arg3 = nullptr);
@@ -30,6 +32,11 @@ public:
     bool isSelected() const { return selected; }
     bool isDisabled() const { return disabled; }
     void fire();
+    // Makes Left and Right change the line's setting, and Return step it on.
+    void setAdjust(Adjust adjust, void* arg);
+    bool isAdjustable() const { return adjustAction != nullptr; }
+    void adjust(int step);
+    void setText(const std::string& text) { label.setText(text); }
     // Releases the label's texture so that the next update renders it anew.
     void invalidate();
     const TextPicture& getLabel() const { return label; }
@@ -41,6 +48,8 @@ private:
     bool disabled;
     Action action;
     void* actionArgs[3];
+    Adjust adjustAction = nullptr;
+    void* adjustArg = nullptr;
 };
 
 // A page of lines on a parchment scroll, with a singing essence as its cursor.
@@ -60,12 +69,18 @@ public:
     void selectNext();
     void selectPrevious();
     void activate();
+    // Left or Right on the chosen line: changes its setting, if it holds one.
+    void adjust(int step);
     void newCursor();
-    // The keys of every menu page: Up and Down choose a line, Return or Space takes it.
-    // False for any other key.
+    // A page that slides in, and one that has gone (the screen tells).
+    virtual void shown() {}
+    virtual void hidden() {}
+    // The keys of every menu page: Up and Down choose a line, Return or Space takes it,
+    // Left and Right change its setting. False for any other key.
     bool press(int keySymbol);
 
     const std::list<MenuItem>& getItems() const { return items; }
+    MenuItem* getItem(int index);
     int getCurrentIndex() const;
     Essence* getCursor() const { return cursor.get(); }
     bool isActionPending() const { return activationTime >= 0; }

@@ -13,6 +13,7 @@
 #include "game/data/ProfileFile.h"
 #include "game/data/XmlLoader.h"
 #include "game/screens/Menu.h"
+#include "game/screens/OptionsPage.h"
 #include "game/screens/PlayScreen.h"
 #include "game/screens/TutorialScreen.h"
 #include "game/world/Essence.h"
@@ -53,6 +54,15 @@ void choosePlayer(void* profile, void* levelPage, void* menu)
     auto* screen = static_cast<MenuScreen*>(menu);
     screen->setSelectedProfile(*static_cast<UserProfile*>(profile));
     screen->slideTo(static_cast<TidalGameObject*>(levelPage));
+}
+
+// A new tutorial screen that measures the stored player's voice again; it disposes of itself.
+void recalibrate(void* profile, void* menu, void*)
+{
+    auto* screen = static_cast<MenuScreen*>(menu);
+    auto* tutorial = new TutorialScreen();
+    tutorial->recalibrate(*static_cast<UserProfile*>(profile), screen->indexOf(*static_cast<UserProfile*>(profile)));
+    GameManager::getInstance()->changeState(tutorial);
 }
 
 BitmapPicture scenePicture(const char* path, float x, float y)
@@ -144,14 +154,19 @@ void MenuScreen::buildScene()
     creditsPage.setGraphic(graphicOf({&scroll, &credits}, 0.9f));
     creditsPage.setPosition(Position(0, 0));
 
-    mainMenu = std::make_unique<Menu>(60, -40, 45);
+    // Five lines 45 apart end where four 60 apart did, above the scroll's bottom roller.
+    mainMenu = std::make_unique<Menu>(45, -40, 45);
     playerMenu = std::make_unique<Menu>(40, -40, 50);
     levelMenu = std::make_unique<Menu>(40, -40, 50);
-    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
+    recalibrationMenu = std::make_unique<Menu>(40, -40, 50);
+    optionsPage = std::make_unique<OptionsPage>(MenuItem("Menu principal", 25, false, showPage, mainMenu.get(), this));
+    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get(), recalibrationMenu.get(),
+                       static_cast<Menu*>(optionsPage.get())})
         menu->setGraphic(graphicOf({&scroll}, 0.9f));
     // Six lines of 40 fit between the title and the scroll's bottom roller: any number of
-    // players or levels scroll through the rows above the way back.
-    playerMenu->setWindow(5, 1);
+    // players or levels scroll through the rows above the ways on and back.
+    playerMenu->setWindow(4, 2);
+    recalibrationMenu->setWindow(5, 1);
     levelMenu->setWindow(4, 2);
 
     placeholderPage.setGraphic(graphicOf({}, 0.9f));
@@ -216,7 +231,8 @@ void MenuScreen::enter()
     rebuildMainMenu();
     rebuildPlayerMenu();
     // Cursors made before the essences' images were set up would be blank.
-    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
+    for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get(), recalibrationMenu.get(),
+                       static_cast<Menu*>(optionsPage.get())})
         menu->newCursor();
     tideWait = 2000;
     enterTicks = lastTicks = GameClock::now();
@@ -245,20 +261,37 @@ void MenuScreen::rebuildMainMenu()
     mainMenu->addItem(MenuItem("Nouveau joueur", 40, false, newPlayer, tutorial.get()));
     mainMenu->addItem(MenuItem("Continuer une partie", 40, users.empty(), showPage, playerMenu.get(), this));
     mainMenu->addItem(MenuItem("Credits", 40, false, showPage, &creditsPage, this));
+    mainMenu->addItem(MenuItem("Options", 40, false, showPage, optionsPage.get(), this));
     mainMenu->addItem(MenuItem("Quitter", 40, false, quit));
 }
 
 void MenuScreen::rebuildPlayerMenu()
 {
     playerMenu->clear();
-    for (UserProfile& profile : users)
+    recalibrationMenu->clear();
+    for (UserProfile& profile : users) {
         playerMenu->addItem(MenuItem(profile.name, 30, false, choosePlayer, &profile, levelMenu.get(), this));
+        recalibrationMenu->addItem(MenuItem(profile.name, 30, false, recalibrate, &profile, this));
+    }
+    playerMenu->addItem(MenuItem("Recalibrer un joueur", 25, false, showPage, recalibrationMenu.get(), this));
     playerMenu->addItem(MenuItem("Precedent", 25, false, showPage, mainMenu.get(), this));
+    recalibrationMenu->addItem(MenuItem("Precedent", 25, false, showPage, playerMenu.get(), this));
+}
+
+std::size_t MenuScreen::indexOf(const UserProfile& profile) const
+{
+    std::size_t index = 0;
+    for (auto it = users.begin(); it != users.end() && &*it != &profile; ++it)
+        ++index;
+    return index;
 }
 
 void MenuScreen::leave()
 {
     firstPage = currentPage;
+    // The next entry slides it in again.
+    if (Menu* menu = asMenu(currentPage))
+        menu->hidden();
     Sea* sea = Level::getInstance()->getSea();
     sea->setActive(false, this);
     sea->getWaves().clear();
@@ -373,14 +406,23 @@ void MenuScreen::slide()
         return;
     }
     currentPage->setActive(false, this);
-    if (currentPage->getClassName() == "Menu")
-        static_cast<Menu*>(currentPage)->newCursor();
+    if (Menu* gone = asMenu(currentPage)) {
+        gone->hidden();
+        gone->newCursor();
+    }
     currentPage = incomingPage;
     incomingPage = nullptr;
 }
 
+Menu* MenuScreen::asMenu(TidalGameObject* page)
+{
+    return page && page->getClassName() == "Menu" ? static_cast<Menu*>(page) : nullptr;
+}
+
 void MenuScreen::slideTo(TidalGameObject* page)
 {
+    if (Menu* menu = asMenu(page))
+        menu->shown();
     incomingPage = page;
     page->setPosition(Position(1300, restY));
     page->setActive(true, this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -16,6 +17,7 @@
 
 class FloatMovement;
 class Menu;
+class OptionsPage;
 class Sound;
 class TutorialScreen;
 class Wave;
@@ -35,6 +37,11 @@ public:
     Menu* getMainMenu() const { return mainMenu.get(); }
     Menu* getPlayerMenu() const { return playerMenu.get(); }
     Menu* getLevelMenu() const { return levelMenu.get(); }
+    OptionsPage* getOptionsPage() const { return optionsPage.get(); }
+    // The player page's way to measure a stored player's voice again: one line per player.
+    Menu* getRecalibrationMenu() const { return recalibrationMenu.get(); }
+    // Where a profile of `users` stands in the player file's list.
+    std::size_t indexOf(const UserProfile& profile) const;
     TidalGameObject* getCreditsPage() { return &creditsPage; }
     TidalGameObject* getCurrentPage() const { return currentPage; }
     TidalGameObject* getIncomingPage() const { return incomingPage; }
@@ -56,6 +63,7 @@ private:
     void runTide(uint32_t now);
     void faceSurfer();
     void slide();
+    static Menu* asMenu(TidalGameObject* page);
     void forEachScenePicture(void (BitmapPicture::*operation)());
 
     Mouth mouth;
@@ -76,6 +84,8 @@ private:
     std::unique_ptr<Menu> mainMenu;
     std::unique_ptr<Menu> playerMenu;
     std::unique_ptr<Menu> levelMenu;
+    std::unique_ptr<Menu> recalibrationMenu;
+    std::unique_ptr<OptionsPage> optionsPage;
     TidalGameObject* currentPage = nullptr;
     TidalGameObject* incomingPage = nullptr;
     TidalGameObject* firstPage = nullptr;

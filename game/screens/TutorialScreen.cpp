@@ -11,6 +11,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/data/HudLayout.h"
+#include "game/data/ProfileFile.h"
 #include "game/data/UserProfile.h"
 #include "game/data/XmlLoader.h"
 #include "game/screens/PlayScreen.h"
@@ -52,6 +53,17 @@ const char* const scriptLines[] = {
     "END",
     farewellLine,
 };
+
+// A stored player's voice measured again: the god greets the player, runs the three
+// measurements of the script (from its first measuring line to its end) and sends the player
+// back to the menu.
+const char* const firstMeasuringLine = scriptLines[9];
+const char* const recalibratedLine = "C'est not\xe9 ! Ta voix est enregistr\xe9" "e, retournons au menu.";
+
+std::string greeting(const std::string& name)
+{
+    return "Te revoil\xe0, " + name + " ! Ta voix a chang\xe9 ? Mesurons-la \xe0 nouveau.";
+}
 
 // The name panel's scroll, 512 wide at 0.8, keeps its right roller a little inside the screen.
 constexpr float panelX = 600;
@@ -98,7 +110,7 @@ TutorialScreen::TutorialScreen()
     textBox.setActive(true, this);
     textBox.hide();
     // Before the end of the calibration nothing has been stored: the player is not kept.
-    pausePage.addPauseLines([] { GameManager::getInstance()->changeState(Level::getInstance()->getReturnScreen()); });
+    pausePage.addPauseLines([this] { backToMenu(); });
 }
 
 TutorialScreen::~TutorialScreen()
@@ -130,7 +142,14 @@ void TutorialScreen::enter()
     lowest = highest = 0;
     phase = Talking;
     graduated = false;
-    script.assign(std::begin(scriptLines), std::end(scriptLines));
+    if (recalibrating) {
+        script.assign(std::find(std::begin(scriptLines), std::end(scriptLines), firstMeasuringLine),
+                      std::end(scriptLines) - 1);
+        script.push_front(greeting(playerName));
+        script.push_back(recalibratedLine);
+    } else {
+        script.assign(std::begin(scriptLines), std::end(scriptLines));
+    }
     currentLine = script.begin();
     textBox.setText(*currentLine);
     textBox.setInstruction(pressAKey);
@@ -431,7 +450,10 @@ int TutorialScreen::settle(int start, const std::vector<int>& readings)
 void TutorialScreen::end()
 {
     UserProfile profile{playerName, lowest, highest, loudest};
-    XmlLoader::addUser(profile);
+    if (recalibrating)
+        ProfileFile::replaceCalibration(ProfileFile::path(), playerIndex, profile);
+    else
+        XmlLoader::addUser(profile);
     ++currentLine;
     textBox.show(true);
     textBox.setText(*currentLine);
@@ -453,9 +475,29 @@ void TutorialScreen::farewell()
     }
     if (!pressed && GameClock::now() - phaseTicks <= farewellTime)
         return;
+    if (recalibrating) {
+        backToMenu();
+        return;
+    }
     graduate = UserProfile{playerName, lowest, highest, loudest};
     graduated = true;
     GameManager::getInstance()->changeState(new PlayScreen("./res/lvl/tuto.tid", &graduate));
+}
+
+// A recalibration's screen is made for it alone, and goes with it.
+void TutorialScreen::backToMenu()
+{
+    GameManager* manager = GameManager::getInstance();
+    if (recalibrating)
+        manager->disposeOfState(this);
+    manager->changeState(Level::getInstance()->getReturnScreen());
+}
+
+void TutorialScreen::recalibrate(const UserProfile& player, std::size_t index)
+{
+    recalibrating = true;
+    playerName = player.name;
+    playerIndex = index;
 }
 
 void TutorialScreen::showSheet(int index, const int* frames, int count)

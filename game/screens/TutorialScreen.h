@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "game/world/VoiceMeter.h"
 
 class PitchedSound;
+class UserProfile;
 
 // Welcomes a new player: the god asks for a name, measures the lowest, the highest and the
 // loudest note, stores the profile and sends the player to the tutorial level.
@@ -29,6 +31,9 @@ public:
     void enter() override;
     void leave() override;
     void update() override;
+    // From the next enter on, measures the voice of the player stored `index`th again
+    // instead of welcoming a new one, then goes back to the menu, and disposes of itself.
+    void recalibrate(const UserProfile& player, std::size_t index);
     // The tutorial, or while the pause page shows, the picture it stopped at under the page.
     void draw() override;
 
@@ -69,6 +74,7 @@ private:
     void resume();
     void end();
     void farewell();
+    void backToMenu();
     void animateGod();
     void showSheet(int sheet, const int* frames, int count);
     void fadeSounds();
@@ -107,6 +113,8 @@ private:
     std::unique_ptr<PitchedSound> nameAmbience;
     // Shows what the microphone hears while a measurement runs.
     VoiceMeter voiceMeter;
+    bool recalibrating = false;
+    std::size_t playerIndex = 0;
     // Escape: the tutorial stops under it, and may be left for the menu's main page.
     PausePage pausePage;
     UserProfile graduate;

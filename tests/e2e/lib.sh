@@ -431,8 +431,8 @@ menu_left() {
 # menu_page LINES BOTTOM FILE: the scroll at rest with a menu's lines, starting at the left
 # (not the credits' centred rows): LINES of them (any number when LINES is empty), the last
 # ending at row
-# BOTTOM (± 6): with 40-point lines 60 apart (the main page: 4 lines, 470), or 30-point lines
-# 40 apart (the player and level pages: 1 player, 309; 1 level, 355; 2 levels, 395).
+# BOTTOM (± 6): with 40-point lines 45 apart (the main page: 5 lines, 470), or 30-point lines
+# 40 apart (the player and level pages: 1 player, 349; 1 level, 355; 2 levels, 395).
 menu_page() {
   local bands
   menu_at_rest "$3" || return 1
@@ -467,6 +467,23 @@ pause_page_shown() {
 # (it prints each entry as it comes).
 tutorial_step() {
   wait_for_game_line "$1" "Tutorial: $2" 120
+}
+
+# tutorial_measurements LOG [DIR]: from the name taken to the tutorial's end. With DIR the test
+# sings each measurement at its signal (DIR/low.wav, DIR/high.wav, DIR/loud.wav); without, the
+# microphone hears a voice come and go by itself (each measurement hears it, then hears it stop).
+tutorial_measurements() {
+  local entry song
+  # "+" marks an entry that a key brings; the others follow a measurement by themselves. After
+  # "=", what is sung at that entry.
+  for entry in "+Bien, voyons" "+GET LOWEST=low" "Eh, pas mal" "+Voyons ce que" "+GET HIGHEST=high" \
+    "Bien !" "+Montres moi" "+GET LOUDEST=loud" "Eh bien, je vois" "+END"; do
+    [ "${entry:0:1}" != + ] || press space
+    entry=${entry#+}
+    tutorial_step "$1" "${entry%=*}"
+    song=${entry#"${entry%=*}"}
+    [ -z "${2:-}" ] || [ -z "$song" ] || sing "$2/${song#=}.wav"
+  done
 }
 
 # --- A microphone that hears the test ----------------------------------------------------

@@ -35,7 +35,7 @@ start() {
   wmctrl -l | grep -q Torvex || fail "$1: the window manager does not list the game's window"
   wait_for_screen "close-$1-menu" 60 main_page
 }
-main_page() { menu_page 4 470 "$1"; }
+main_page() { menu_page 5 470 "$1"; }
 
 # stop HOW NAME: closes the window ("close") or sends the signal HOW; the game must be gone
 # at once (a loaded machine may take some seconds), with exit code 0, the player file untouched.

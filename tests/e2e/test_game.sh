@@ -61,8 +61,8 @@ menu_shown() { # LINES BOTTOM FILE
     ! colour_near "$(region_colour "$3" 0 752 1024 16)" "$sky" 30 &&
     menu_page "$1" "$2" "$3"
 }
-main_page() { menu_shown 4 470 "$1"; }
-player_page() { menu_shown 2 309 "$1"; }
+main_page() { menu_shown 5 470 "$1"; }
+player_page() { menu_shown 3 349 "$1"; }
 level_page() { menu_shown 4 395 "$1"; }
 
 # The name panel at the bottom right, its parchment in place, the typed name on it.

@@ -17,8 +17,8 @@ start_xvfb
 
 sky="128 179 217"
 # The menu: sky at the top left, the scroll at rest with the page's lines (see menu_page).
-main_page() { colour_near "$(region_colour "$1" 10 10 150 40)" "$sky" 20 && menu_page 4 470 "$1"; }
-player_page() { menu_page 2 309 "$1"; }
+main_page() { colour_near "$(region_colour "$1" 10 10 150 40)" "$sky" 20 && menu_page 5 470 "$1"; }
+player_page() { menu_page 3 349 "$1"; }
 # One level listed, then "Precedent" and "Menu principal" (a level without a name has an
 # empty line, so the lines are not counted).
 level_page() { menu_page "" 355 "$1"; }
@@ -166,7 +166,7 @@ for fixture in userData-corrupt.tid userData-empty.tid; do
   wait_for_screen "bad-profile-$fixture-credits" 60 credits_shown
   press space                         # ... and back
   wait_for_screen "bad-profile-$fixture-back" 60 main_page
-  press Down Return                   # from "Credits" to "Quitter"
+  press Down Down Return              # from "Credits" past "Options" to "Quitter"
   wait_for_exit "$GAME_PID" 60
   [ "$EXIT_CODE" -eq 0 ] || fail "$fixture: exit code $EXIT_CODE"
   no_fault "$log" "$fixture"

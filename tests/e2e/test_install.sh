@@ -47,7 +47,7 @@ log="$ARTIFACTS/install-game.log"
 GAME_PID=$!
 E2E_PIDS+=("$GAME_PID")
 wait_for_game_line "$log" "Created an empty player file $players." 60
-wait_for_screen install-menu 60 menu_page 4 470
+wait_for_screen install-menu 60 menu_page 5 470
 press Return
 wait_for_screen install-tutorial 60 tutorial_shown
 press space space space space space space

@@ -23,7 +23,7 @@ voice_sequence "$work/cycle.wav" "$work/note.wav" "$work/quiet.wav"
 sox -q "$work/cycle.wav" -r 16000 "$work/voice.wav" repeat 40
 
 start_xvfb
-main_page() { menu_page 4 470 "$1"; }
+main_page() { menu_page 5 470 "$1"; }
 
 declare -A locale=([us]=C [fr]=C.UTF-8)
 declare -A accented=([us]=$'Apr\xe8s tout' [fr]=$'Apr\xc3\xa8s tout')

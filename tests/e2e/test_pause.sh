@@ -52,7 +52,7 @@ log="$ARTIFACTS/pause-tutorial.log"
 (cd "$work/tutorial" && TIDES_AUDIO=null TIDES_MIC_WAV="$work/quiet.wav" exec "$binary") >"$log" 2>&1 &
 GAME_PID=$!
 E2E_PIDS+=("$GAME_PID")
-main_page() { menu_page 4 470 "$1"; }
+main_page() { menu_page 5 470 "$1"; }
 wait_for_screen pause-07-menu 60 main_page
 press Return
 wait_for_screen pause-08-tutorial 60 tutorial_shown

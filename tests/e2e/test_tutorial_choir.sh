@@ -27,16 +27,18 @@ high_bin=$("$probe" "$work/high-note.wav" | awk '{print $4}')
 [ -n "$low_bin" ] && [ -n "$high_bin" ] || fail "the rendered notes have no measurable pitch"
 
 start_pulse "$work/pulse"
-# The player picks the input by name: PulseAudio's own device, as --list-devices shows it.
+# The player picks the input by name: the sound server's source, as --list-devices shows it
+# (the monitor of the sink the test sings into, the server's default source).
 "$binary" --list-devices >"$ARTIFACTS/tutorial-choir-devices.log" 2>&1
-grep -qx "  pulse" "$ARTIFACTS/tutorial-choir-devices.log" || fail "no PulseAudio input listed (see $ARTIFACTS/tutorial-choir-devices.log)"
+grep -qx "  Monitor of Null Output" "$ARTIFACTS/tutorial-choir-devices.log" ||
+  fail "the PulseAudio source is not listed (see $ARTIFACTS/tutorial-choir-devices.log)"
 # A name that matches nothing is said and the default input serves.
 TIDES_MIC=nosuch "$(dirname "$binary")/tests/microphone_probe" 10 >"$ARTIFACTS/tutorial-choir-nosuch.log" 2>&1 ||
   fail "the probe failed (see $ARTIFACTS/tutorial-choir-nosuch.log)"
 grep -q 'no single input device matches "nosuch".*using the default input' "$ARTIFACTS/tutorial-choir-nosuch.log" ||
   fail "an unknown input name was not reported (see $ARTIFACTS/tutorial-choir-nosuch.log)"
 grep -q '^bin ' "$ARTIFACTS/tutorial-choir-nosuch.log" || fail "the default input was not read"
-export TIDES_MIC=pulse
+export TIDES_MIC="Monitor of Null Output"
 start_xvfb
 log="$ARTIFACTS/tutorial-choir.log"
 start_game_in "$game" "$binary" "$log"
@@ -45,15 +47,7 @@ wait_for_game_line "$log" "*  The Singing Tides  *" 60
 step() {
   wait_for_game_line "$log" "Tutorial: $1" 120
 }
-# A step that is never answered means the game never heard the choir above its threshold.
-measure() { # NAME ENTRY ANSWER
-  step "$2"
-  sing "$work/$1.wav"
-  step "$3"
-  wait "$SING_PID" 2>/dev/null || true
-}
-
-main_page() { menu_page 4 470 "$1"; }
+main_page() { menu_page 5 470 "$1"; }
 # The god's parchment text box across the top, where the menu shows sky.
 god_speaks() { colour_near "$(region_colour "$1" 30 120 150 50)" "242 221 173" 40; }
 
@@ -66,22 +60,8 @@ press space
 step "GET NAME"
 press l e a Return
 step "Mmmh... Pourquoi pas"
-press space
-step "Bien, voyons de quoi"
-press space
-measure low "GET LOWEST" "Eh, pas mal !"
-screenshot choir-03-low-measured >/dev/null
-press space
-step "Voyons ce que tu vaux"
-press space
-measure high "GET HIGHEST" "Bien !"
-press space
-step "Montres moi"
-press space
-measure loud "GET LOUDEST" "Eh bien, je vois"
-press space
-step "END"
-grep -qF 'the microphone is "pulse"' "$log" || fail "the chosen input was not opened (see $log)"
+tutorial_measurements "$log" "$work"
+grep -qF 'the microphone is "Monitor of Null Output"' "$log" || fail "the chosen input was not opened (see $log)"
 for _ in $(seq 100); do
   [ -n "$(profile_users "$profile")" ] && break
   sleep 0.1

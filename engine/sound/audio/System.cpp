@@ -23,9 +23,10 @@ bool chosen(const char* name)
     return choice && std::strcmp(choice, name) == 0;
 }
 
-std::string microphoneName()
+// The output's amplitude for a volume in dB; the lowest volume is silence.
+float volumeGain(float db)
 {
-    return Settings::current().inputDevice();
+    return db <= System::lowestVolumeDb ? 0.0f : std::pow(10.0f, db / 20);
 }
 
 } // namespace
@@ -50,7 +51,9 @@ Result System::init(int maxChannels, unsigned, void*)
     const bool manual = chosen("manual");
     const bool forceNull = chosen("null");
     if (!manual)
-        mixer.setOutputGain(std::pow(10.0f, outputGainDb / 20));
+        fullOutputGain = std::pow(10.0f, outputGainDb / 20);
+    setVolumeDb(Settings::current().volumeDb());
+    microphone = Settings::current().inputDevice();
     if (manual)
         device = openManualDevice(mixer);
     else if (!forceNull)
@@ -64,7 +67,7 @@ Result System::init(int maxChannels, unsigned, void*)
     if (wav && *wav)
         capture = openWavCapture(mixer, wav, !manual, micGainDb);
     else
-        captureFromCard = !manual && !forceNull;
+        captureFromCard = hearsCard = !manual && !forceNull;
     return OK;
 }
 
@@ -158,9 +161,49 @@ Result System::playSound(int channelChoice, Sound* sound, bool paused, Channel* 
 // The input stream opens at the first recording: a game that never listens never asks for it.
 void System::openCapture()
 {
-    if (captureFromCard && !capture)
-        capture = openPortAudioCapture(mixer, microphoneName(), micGainDb);
+    if (captureFromCard && !capture) {
+        std::string failure;
+        capture = openPortAudioCapture(mixer, microphone, micGainDb, false, &failure);
+        if (!capture)
+            Console::printFormat("Audio: no input device (%s); the microphone hears silence.", failure.c_str());
+    }
     captureFromCard = false;
+}
+
+bool System::setMicrophone(const std::string& name, std::string* failure)
+{
+    if (!hearsCard) {
+        if (failure)
+            *failure = "the game hears no sound card in this run";
+        return false;
+    }
+    std::string why;
+    std::unique_ptr<Capture> opened = openPortAudioCapture(mixer, name, micGainDb, true, &why);
+    if (!opened) {
+        Console::printFormat("Audio: the input \"%s\" cannot be opened (%s); the microphone stays as it was.",
+                             Console::toLatin1(name).c_str(), why.c_str());
+        if (failure)
+            *failure = why;
+        return false;
+    }
+    opened->start();
+    capture = std::move(opened);
+    captureFromCard = false;
+    microphone = name;
+    return true;
+}
+
+void System::setMicGain(float gainDb)
+{
+    micGainDb = std::clamp(gainDb, -VoiceConditioner::largestGainDb, VoiceConditioner::largestGainDb);
+    if (capture)
+        capture->setGain(micGainDb);
+}
+
+void System::setVolumeDb(float db)
+{
+    volumeDb = std::clamp(db, lowestVolumeDb, 0.0f);
+    mixer.setOutputGain(fullOutputGain * volumeGain(volumeDb));
 }
 
 Result System::recordStart(Sound* sound, bool loop)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/sound/audio/Channel.h"
@@ -30,10 +31,13 @@ class FourierAnalyser;
 // TIDES_MIC_WAV names a WAV file that the microphone hears instead of the default input,
 // from the first recordStart on, once, in real time (or by advance() under "manual").
 // TIDES_MIC names the input device (the default input when unset or when nothing matches);
-// TIDES_MIC_GAIN is the microphone's input gain in dB (-40 to 40, 0 when unset).
+// TIDES_MIC_GAIN is the microphone's input gain in dB (-40 to 40, 0 when unset), TIDES_VOLUME
+// the volume (see Settings, which also keeps the player's own choices of the three). All
+// three can be changed while the game runs.
 class System {
 public:
     static constexpr float outputGainDb = 18;
+    static constexpr float lowestVolumeDb = -45;
 
     static Result create(System** system);
     ~System();
@@ -59,6 +63,20 @@ public:
     Result recordStart(Sound* sound, bool loop);
     Result recordStop();
 
+    // Records from the input `name` (see listInputDevices; empty: the default input) from now
+    // on. When it cannot be opened, the input in use stays and `failure` says why.
+    bool setMicrophone(const std::string& name, std::string* failure = nullptr);
+    // Whether this run records from a sound card, whose input may then be chosen.
+    bool hearsSoundCard() const { return hearsCard; }
+    // The input chosen last (empty: the default).
+    const std::string& getMicrophone() const { return microphone; }
+    void setMicGain(float gainDb);
+    float getMicGain() const { return micGainDb; }
+    // The loudness of everything the game plays, in dB from 0 (as mastered) down to
+    // lowestVolumeDb, which is silence.
+    void setVolumeDb(float db);
+    float getVolumeDb() const { return volumeDb; }
+
     int getChannelCount() const { return mixer.getVoiceCount(); }
     const char* getDeviceName() const;
     Mixer& getMixer() { return mixer; }
@@ -78,8 +96,13 @@ private:
     // Last, so that they stop before the sounds they play and record into are freed.
     std::unique_ptr<Device> device;
     std::unique_ptr<Capture> capture;
+    // The input opens at the first recording (captureFromCard until then) when it is a card's.
     bool captureFromCard = false;
+    bool hearsCard = false;
+    std::string microphone;
     float micGainDb = 0;
+    float volumeDb = 0;
+    float fullOutputGain = 1;
 };
 
 } // namespace audio

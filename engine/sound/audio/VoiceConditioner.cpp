@@ -142,7 +142,7 @@ void VoiceConditioner::conditionHop()
 {
     const float levelDb = filterHop();
     const float hz = steadyPitch(tracker->pitchOfWindow());
-    synthesise(hz > 0.0f ? hz : frequency, hz > 0.0f ? loudness(levelDb + gainDb) : 0.0f);
+    synthesise(hz > 0.0f ? hz : frequency, hz > 0.0f ? loudness(levelDb + gainDb.load(std::memory_order_relaxed)) : 0.0f);
     target.record(tone.data(), tone.size());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
     VoiceConditioner(const VoiceConditioner&) = delete;
     VoiceConditioner& operator=(const VoiceConditioner&) = delete;
 
+    // From any thread: taken at the next hop.
+    void setGain(float db) { gainDb.store(db, std::memory_order_relaxed); }
+
     // Captured samples, any count; the conditioned ones go to the mixer's record().
     void hear(const int16_t* mono, std::size_t count);
 
@@ -51,7 +55,7 @@ private:
     void synthesise(float toFrequency, float toAmplitude);
 
     Mixer& target;
-    float gainDb;
+    std::atomic<float> gainDb;
     struct Tracker;
     std::unique_ptr<Tracker> tracker;
     std::size_t filled = 0;

@@ -48,6 +48,8 @@ public:
             feed(frames);
     }
 
+    void setGain(float gainDb) override { conditioner.setGain(gainDb); }
+
 private:
     using Clock = std::chrono::steady_clock;
 

@@ -275,3 +275,29 @@ TEST_F(SoundTest, ARecordingBufferGivenBackIsKeptUntilTheRecordingStops)
     system->update();
     EXPECT_EQ(system->getSoundCount(), before);
 }
+
+// The player's volume scales everything played, in dB, down to silence at the lowest step; a
+// microphone cannot be changed in a run that hears no sound card, and the one in use stays.
+TEST_F(SoundTest, TheVolumeScalesTheMixAndAMicrophoneNeedsACard)
+{
+    struct Case { float db, gain, kept; };
+    for (const Case& c : {Case{0, 1, 0}, Case{-12, 0.2512f, -12}, Case{6, 1, 0}, Case{-44, 0.00631f, -44},
+                          Case{audio::System::lowestVolumeDb, 0, audio::System::lowestVolumeDb},
+                          Case{-90, 0, audio::System::lowestVolumeDb}}) {
+        system->setVolumeDb(c.db);
+        EXPECT_FLOAT_EQ(system->getVolumeDb(), c.kept) << c.db;
+        PitchedSound s(tonePath(), false);
+        s.play();
+        EXPECT_NEAR(peak(mix(480), 0), 0.5f * c.gain, 1e-3) << c.db;
+    }
+    system->setVolumeDb(0);
+
+    const std::string before = system->getMicrophone();
+    std::string why;
+    EXPECT_FALSE(system->setMicrophone("USB microphone", &why));
+    EXPECT_EQ(why, "the game hears no sound card in this run");
+    EXPECT_EQ(system->getMicrophone(), before);
+    system->setMicGain(55);
+    EXPECT_FLOAT_EQ(system->getMicGain(), 40) << "the gain keeps within the conditioner's reach";
+    system->setMicGain(0);
+}

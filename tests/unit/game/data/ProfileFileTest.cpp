@@ -252,6 +252,55 @@ TEST_F(ProfileFileTest, TemporaryFilesLeftByADeadGameAreSweptAndOthersKept)
     EXPECT_EQ(readFile(notOurs), "kept");
 }
 
+// Three players stored by the game; the second sings again.
+TEST_F(ProfileFileTest, ARecalibrationReplacesOnePlayersVoiceAndKeepsEveryOtherByte)
+{
+    writeFile(file, emptyPlayers);
+    for (const UserProfile& p : {UserProfile("lea", 40, 170, 0.5f), UserProfile("lea", 41, 171, 0.6f),
+                                 UserProfile("marin", 42, 172, 0.7f)})
+        ASSERT_TRUE(ProfileFile::append(file, p));
+    const std::string before = readFile(file);
+
+    ASSERT_TRUE(ProfileFile::replaceCalibration(file, 1, UserProfile("lea", 55, 260, 0.25f)));
+    const std::string after = readFile(file);
+    const std::string oldLine = "<user highest=\"171\" loudest=\"0.600000\" lowest=\"41\" name=\"lea\"/>";
+    ASSERT_NE(before.find(oldLine), std::string::npos) << before;
+    std::string expected = before;
+    expected.replace(before.find(oldLine), oldLine.size(),
+                     "<user highest=\"260\" loudest=\"0.250000\" lowest=\"55\" name=\"lea\"/>");
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(leftovers(), "");
+}
+
+TEST_F(ProfileFileTest, ARecalibrationOfAPlayerNoLongerThereChangesNothing)
+{
+    writeFile(file, emptyPlayers);
+    ASSERT_TRUE(ProfileFile::append(file, UserProfile("lea", 40, 170, 0.5f)));
+    const std::string before = readFile(file);
+    struct Case { std::size_t index; const char* name; };
+    for (const Case& c : {Case{0, "marin"}, Case{1, "lea"}, Case{7, "lea"}}) {
+        EXPECT_FALSE(ProfileFile::replaceCalibration(file, c.index, UserProfile(c.name, 1, 2, 3)))
+            << c.index << " " << c.name;
+        EXPECT_EQ(readFile(file), before);
+    }
+    writeFile(file, "<tides><userData><user name=\"lea\"");
+    EXPECT_FALSE(ProfileFile::replaceCalibration(file, 0, UserProfile("lea", 1, 2, 3)));
+    EXPECT_EQ(readFile(file), "<tides><userData><user name=\"lea\"");
+    EXPECT_EQ(leftovers(), "");
+}
+
+// A write that fails at the last step leaves the calibration sung before.
+TEST_F(ProfileFileTest, AFailedRecalibrationLeavesTheFileWhole)
+{
+    writeFile(file, emptyPlayers);
+    ASSERT_TRUE(ProfileFile::append(file, UserProfile("lea", 40, 170, 0.5f)));
+    const std::string before = readFile(file);
+    EXPECT_FALSE(ProfileFile::replaceCalibration(file, 0, UserProfile("lea", 1, 2, 3),
+                                                 [](const std::string&, const std::string&) { return false; }));
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(leftovers(), "");
+}
+
 // The names hold the accented letters of French: stored in the encoding the file declares,
 // they read back as the game's Latin-1 bytes.
 TEST_F(ProfileFileTest, AccentedNamesRoundTripInTheFilesEncoding)

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameManager.h"
+#include "engine/core/Settings.h"
+#include "engine/sound/audio/System.h"
 #include "game/screens/Menu.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/OptionsPage.h"
 #include "game/world/Level.h"
 #include "support/AudioSupport.h"
 #include "support/GlContext.h"
@@ -190,4 +194,96 @@ TEST_F(MenuScreenInputTest, TheLevelPageHoldsAnyNumberOfLevelsOnItsScroll)
         EXPECT_EQ(page->showsMoreBelow(), chosen < 8) << "line " << chosen;
         page->selectNext();
     }
+}
+
+namespace {
+
+std::string lineText(Menu* page, int index)
+{
+    return page->getItem(index)->getLabel().getText();
+}
+
+} // namespace
+
+// Options comes before Quitter; on its page Left and Right step each setting within its
+// range, the sound system takes it at once and the settings file keeps it. This run hears no
+// sound card: the default is the only input to choose.
+TEST_F(MenuScreenInputTest, TheOptionsPageStepsEachSettingAndKeepsIt)
+{
+    const std::string file = scratch.file("settings.conf");
+    Settings::current().load(file);
+    audio::System* sound = GameManager::getSoundSystem();
+    std::vector<std::string> lines;
+    for (const MenuItem& item : menu->getMainMenu()->getItems())
+        lines.push_back(item.getLabel().getText());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Nouveau joueur", "Continuer une partie", "Credits", "Options",
+                                                "Quitter"}));
+    ASSERT_TRUE(untilResting(menu->getMainMenu()));
+    for (SDLKey key : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN})
+        push(SDL_KEYDOWN, key);
+    OptionsPage* page = menu->getOptionsPage();
+    ASSERT_TRUE(untilResting(page));
+    EXPECT_TRUE(page->isListening()) << "the meter hears the microphone while the page shows";
+    EXPECT_EQ(lineText(page, 0), "Micro : par d\xe9" "faut");
+
+    auto keys = [&](SDLKey key, int times) {
+        for (int i = 0; i < times; ++i)
+            push(SDL_KEYDOWN, key);
+        frame();
+    };
+    keys(SDLK_LEFT, 1);
+    EXPECT_EQ(page->getDevices(), std::vector<std::string>{""});
+    EXPECT_EQ(lineText(page, 0), "Micro : par d\xe9" "faut");
+
+    struct Step { SDLKey key; int times; int line; const char* label; };
+    const Step steps[] = {
+        {SDLK_RIGHT, 1, 1, "Gain du micro : +3 dB"},     {SDLK_RIGHT, 20, 1, "Gain du micro : +39 dB"},
+        {SDLK_LEFT, 14, 1, "Gain du micro : -3 dB"},     {SDLK_LEFT, 1, 2, "Volume : -3 dB"},
+        {SDLK_RIGHT, 3, 2, "Volume : 0 dB"},             {SDLK_LEFT, 14, 2, "Volume : -42 dB"},
+        {SDLK_LEFT, 5, 2, "Volume : coup\xe9"},          {SDLK_RIGHT, 1, 3, "Fen\xea" "tre au prochain lancement"},
+        {SDLK_LEFT, 1, 3, "Affichage : plein \xe9" "cran"}, {SDLK_RIGHT, 1, 3, "Fen\xea" "tre au prochain lancement"},
+    };
+    for (const Step& step : steps) {
+        while (page->getCurrentIndex() < step.line)
+            keys(SDLK_DOWN, 1);
+        keys(step.key, step.times);
+        EXPECT_EQ(lineText(page, step.line), step.label);
+        EXPECT_EQ(page->getStatus(), " ") << "a setting taken clears the message";
+    }
+    EXPECT_FLOAT_EQ(sound->getMicGain(), -3);
+    EXPECT_FLOAT_EQ(sound->getVolumeDb(), audio::System::lowestVolumeDb);
+
+    std::ifstream in(file);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"mic-gain-db=-3\n", "volume-db=-45\n", "display=window\n", "input-device=\n"})
+        EXPECT_NE(kept.find(line), std::string::npos) << line << " in\n" << kept;
+
+    keys(SDLK_DOWN, 1);
+    keys(SDLK_RETURN, 1);
+    ASSERT_TRUE(untilResting(menu->getMainMenu())) << "\"Menu principal\" goes back";
+    EXPECT_FALSE(page->isListening()) << "the microphone stops with the page gone";
+    sound->setVolumeDb(0);
+    sound->setMicGain(0);
+    Settings::current().load(scratch.file("none.conf"));
+}
+
+TEST(OptionsPageLines, SayTheSettingInThePagesWords)
+{
+    struct Case { std::string got, expected; };
+    const Case cases[] = {
+        {OptionsPage::deviceLine(""), "Micro : par d\xe9" "faut"},
+        {OptionsPage::deviceLine("USB microphone"), "Micro : USB microphone"},
+        // A desktop's names are UTF-8; the game's fonts take Latin-1.
+        {OptionsPage::deviceLine("Audio interne st\xc3\xa9r\xc3\xa9o"), "Micro : Audio interne st\xe9r\xe9o"},
+        {OptionsPage::deviceLine("Built-in Audio Analog Stereo"), "Micro : Built-in Audio Analog..."},
+        {OptionsPage::gainLine(0), "Gain du micro : 0 dB"},
+        {OptionsPage::gainLine(-12), "Gain du micro : -12 dB"},
+        {OptionsPage::volumeLine(-44), "Volume : -44 dB"},
+        {OptionsPage::volumeLine(-45), "Volume : coup\xe9"},
+        {OptionsPage::displayLine(true, true), "Affichage : plein \xe9" "cran"},
+        {OptionsPage::displayLine(false, false), "Affichage : fen\xea" "tre"},
+        {OptionsPage::displayLine(true, false), "Plein \xe9" "cran au prochain lancement"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected);
 }
