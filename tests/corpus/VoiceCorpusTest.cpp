@@ -18,22 +18,25 @@ corpus::Render renderOrFail(const corpus::Voice& voice)
 
 } // namespace
 
-// Every voice at both microphone levels, clean and in noise: the accuracy targets, and the
-// table of figures, kept beside the rendered voices.
-TEST(VoiceCorpus, RecordedVoicesReadTheirNotes)
+// Every voice at both microphone levels, clean and in noise: the accuracy and latency targets,
+// and the tables of figures, kept beside the rendered voices.
+TEST(VoiceCorpus, RecordedVoicesReadTheirNotesQuickly)
 {
-    std::ofstream table(folder + "/accuracy.md");
+    std::ofstream table(folder + "/accuracy.md"), latencies(folder + "/latency.md");
     table << corpus::tableHeader() << "\n";
+    latencies << corpus::latencyHeader() << "\n";
     for (const corpus::Voice& voice : corpus::voices()) {
         const corpus::Render r = renderOrFail(voice);
         if (r.samples.empty())
             continue;
         for (const corpus::Condition& c : corpus::conditions()) {
-            const corpus::Result result = corpus::read(corpus::hear(r, c), r.notes, true);
+            const corpus::Result result = corpus::read(corpus::hear(r, c), r, true);
             const std::string row = corpus::tableRow(voice.name, c, result);
+            const std::string latencyRow = corpus::latencyRow(voice.name, c, result);
             table << row << "\n";
-            std::cout << row << "\n";
-            SCOPED_TRACE(row);
+            latencies << latencyRow << "\n";
+            std::cout << row << "\n" << latencyRow << "\n";
+            SCOPED_TRACE(row + "\n" + latencyRow);
             EXPECT_GT(result.steadyFrames, 400u);
             if (c.noise == corpus::Noise::None) {
                 EXPECT_GE(result.within50, 0.97);
@@ -43,6 +46,15 @@ TEST(VoiceCorpus, RecordedVoicesReadTheirNotes)
             }
             if (c.noise == corpus::Noise::None && c.peakDb <= -26) {
                 EXPECT_GT(result.quietestNoteLoudness, 0.1) << "every note raises a wave";
+                EXPECT_LE(result.loudOnset.medianMs, 150);
+            }
+            if (c.noise == corpus::Noise::None) {
+                for (const corpus::Latency& l : {result.onset, result.octaveUp, result.octaveDown, result.semitoneUp}) {
+                    EXPECT_LE(l.medianMs, 100);
+                    EXPECT_LE(l.p90Ms, 150);
+                }
+                EXPECT_EQ(result.silentStepFrames, 0) << "a legato step holds the note before";
+                EXPECT_GE(result.chordFramesOnASungNote, 0.9) << "two notes at once read one of them";
             }
         }
     }
@@ -57,7 +69,7 @@ TEST(VoiceCorpus, ALouderVoiceReadsLouder)
         double last = 0;
         for (float peak : {-32.0f, -26.0f, -20.0f, -14.0f}) {
             const corpus::Condition c{peak, corpus::Noise::None, 0};
-            const double loudness = corpus::read(corpus::hear(r, c), r.notes, true).meanLoudness;
+            const double loudness = corpus::read(corpus::hear(r, c), r, true).meanLoudness;
             EXPECT_GT(loudness, last + 0.05) << voice.name << " at " << c.describe();
             last = loudness;
         }
