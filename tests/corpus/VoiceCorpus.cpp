@@ -150,11 +150,13 @@ std::vector<float> readMono(const std::string& path)
     return mono;
 }
 
+// The peak is that of the notes sung alone: the chords, two voices at once, go above it.
 void normalisePeak(std::vector<float>& samples, float peakDb)
 {
+    const std::size_t alone = std::min(samples.size(), static_cast<std::size_t>(score().back().off * rate) + rate / 2);
     float peak = 0;
-    for (float s : samples)
-        peak = std::max(peak, std::fabs(s));
+    for (std::size_t i = 0; i < alone; ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
     if (peak <= 0)
         return;
     const float gain = std::pow(10.0f, peakDb / 20) / peak;
@@ -283,10 +285,6 @@ double loudMs(const std::vector<Reading>& readings, const Note& note)
     return (note.off - note.on) * 1000;
 }
 
-Latency latency(const std::vector<double>& ms)
-{
-    return {percentile(ms, 0.5), percentile(ms, 0.9)};
-}
 
 double pitchOf(const std::vector<Note>& notes, int midi)
 {
@@ -294,24 +292,34 @@ double pitchOf(const std::vector<Note>& notes, int midi)
     return alone != notes.end() ? alone->hz : 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-// Share of the frames of the chords' held part, from 0.3 s after the second note, that read
-// one of the two notes within 50 cents.
-double chordsOnASungNote(const std::vector<Reading>& readings, const Render& render)
+// The frames of the chords' held part, from 0.3 s after the second note, and how many of
+// them read one of the two notes within 50 cents.
+void readChords(const std::vector<Reading>& readings, const Render& render, Result& result)
 {
-    std::size_t frames = 0, sung = 0;
     for (const Chord& c : render.chords) {
         const double held = pitchOf(render.notes, c.held), joining = pitchOf(render.notes, c.joining);
         for (const Reading& r : readings) {
             if (r.time < c.joins + 0.3 || r.time > c.off)
                 continue;
-            ++frames;
-            sung += std::fabs(centsOff(r.bin, held)) <= 50 || std::fabs(centsOff(r.bin, joining)) <= 50;
+            ++result.chordFrames;
+            result.chordFramesSung += std::fabs(centsOff(r.bin, held)) <= 50 || std::fabs(centsOff(r.bin, joining)) <= 50;
         }
     }
-    return frames ? double(sung) / double(frames) : 0;
 }
 
 } // namespace
+
+Latency latency(const std::vector<double>& ms)
+{
+    return {percentile(ms, 0.5), percentile(ms, 0.9)};
+}
+
+void Changes::add(const Changes& more)
+{
+    for (auto [to, from] : {std::pair{&onset, &more.onset}, {&octaveUp, &more.octaveUp}, {&octaveDown, &more.octaveDown},
+                            {&semitoneUp, &more.semitoneUp}, {&loudOnset, &more.loudOnset}})
+        to->insert(to->end(), from->begin(), from->end());
+}
 
 const std::vector<Voice>& voices()
 {
@@ -427,18 +435,19 @@ Result read(const std::vector<float>& heard, const Render& render, bool conditio
     const std::vector<Reading> readings = readFrames(heard, conditioned, gainDb);
     const std::vector<Note>& notes = render.notes;
     Result result;
-    std::vector<double> errors, onset, up, down, semitone, loud, noteLoudness;
+    std::vector<double> errors, noteLoudness;
+    Changes& changes = result.changes;
     double loudness = 0;
     std::size_t within = 0, octaves = 0;
     for (std::size_t k = 0; k < notes.size(); ++k) {
         const Note& note = notes[k];
         const double ms = settleMs(readings, note, note.on);
         if (note.afterSilence) {
-            onset.push_back(ms);
-            loud.push_back(loudMs(readings, note));
+            changes.onset.push_back(ms);
+            changes.loudOnset.push_back(loudMs(readings, note));
         } else {
             const int interval = note.midi - notes[k - 1].midi;
-            (interval == 12 ? up : interval == -12 ? down : semitone).push_back(ms);
+            (interval == 12 ? changes.octaveUp : interval == -12 ? changes.octaveDown : changes.semitoneUp).push_back(ms);
             for (const Reading& r : readings)
                 result.silentStepFrames += r.time > notes[k - 1].on + 0.3 && r.time < note.off - 0.05 && r.bin == 0;
         }
@@ -464,12 +473,7 @@ Result read(const std::vector<float>& heard, const Render& render, bool conditio
     result.octaveErrors = double(octaves) / n;
     result.medianCents = percentile(errors, 0.5);
     result.p95Cents = percentile(errors, 0.95);
-    result.onset = latency(onset);
-    result.octaveUp = latency(up);
-    result.octaveDown = latency(down);
-    result.semitoneUp = latency(semitone);
-    result.loudOnset = latency(loud);
-    result.chordFramesOnASungNote = chordsOnASungNote(readings, render);
+    readChords(readings, render, result);
     result.meanLoudness = loudness / n;
     result.quietestNoteLoudness = noteLoudness.empty() ? 0 : *std::min_element(noteLoudness.begin(), noteLoudness.end());
     return result;
@@ -505,10 +509,11 @@ std::string latencyRow(const std::string& voice, const Condition& condition, con
         std::snprintf(text, sizeof text, "%.0f / %.0f", l.medianMs, l.p90Ms);
         return std::string(text);
     };
+    const Changes& c = r.changes;
     std::snprintf(line, sizeof line, "| %s | %s | %s | %s | %s | %s | %s | %d | %.0f %% |", voice.c_str(),
-                  condition.describe().c_str(), ms(r.onset).c_str(), ms(r.octaveUp).c_str(), ms(r.octaveDown).c_str(),
-                  ms(r.semitoneUp).c_str(), ms(r.loudOnset).c_str(), r.silentStepFrames,
-                  100 * r.chordFramesOnASungNote);
+                  condition.describe().c_str(), ms(latency(c.onset)).c_str(), ms(latency(c.octaveUp)).c_str(),
+                  ms(latency(c.octaveDown)).c_str(), ms(latency(c.semitoneUp)).c_str(), ms(latency(c.loudOnset)).c_str(),
+                  r.silentStepFrames, 100.0 * double(r.chordFramesSung) / double(std::max<std::size_t>(r.chordFrames, 1)));
     return line;
 }
 

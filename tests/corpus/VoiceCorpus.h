@@ -52,10 +52,18 @@ struct Condition {
 // Both levels, clean and with pink and white noise at 20 and 10 dB SNR.
 const std::vector<Condition>& conditions();
 
-// From a change in the sound to the game's reading of it, over the notes of one kind.
+// From a change in the sound to the game's reading of it, over the changes of one kind.
 struct Latency {
     double medianMs = 0;
     double p90Ms = 0;
+};
+Latency latency(const std::vector<double>& ms);
+
+// Until the reading holds the new note within 50 cents, one time per change, in ms.
+struct Changes {
+    std::vector<double> onset, octaveUp, octaveDown, semitoneUp;
+    std::vector<double> loudOnset;  // onset until the loudness reads above 0.1
+    void add(const Changes& more);
 };
 
 struct Result {
@@ -64,11 +72,10 @@ struct Result {
     double octaveErrors = 0;  // share of steady frames off by more than half an octave
     double medianCents = 0;   // of the absolute error over steady frames
     double p95Cents = 0;
-    // Until the reading holds the new note within 50 cents.
-    Latency onset, octaveUp, octaveDown, semitoneUp;
-    Latency loudOnset;                // onset until the loudness reads above 0.1
-    int silentStepFrames = 0;         // frames reading silence through the legato steps
-    double chordFramesOnASungNote = 0;  // share of the chords' frames within 50 cents of one of their notes
+    Changes changes;
+    int silentStepFrames = 0;      // frames reading silence through the legato steps
+    std::size_t chordFrames = 0;   // of the chords' held part
+    std::size_t chordFramesSung = 0;  // of them, within 50 cents of one of their notes
     double meanLoudness = 0;          // over steady frames
     double quietestNoteLoudness = 0;  // the lowest of the notes' median loudness
 };

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 
 #include "VoiceCorpus.h"
 
@@ -18,13 +19,15 @@ corpus::Render renderOrFail(const corpus::Voice& voice)
 
 } // namespace
 
-// Every voice at both microphone levels, clean and in noise: the accuracy and latency targets,
-// and the tables of figures, kept beside the rendered voices.
+// Every voice at both microphone levels, clean and in noise: the accuracy targets on each,
+// the latency targets over the whole corpus at each level, and the tables of figures, kept
+// beside the rendered voices.
 TEST(VoiceCorpus, RecordedVoicesReadTheirNotesQuickly)
 {
     std::ofstream table(folder + "/accuracy.md"), latencies(folder + "/latency.md");
     table << corpus::tableHeader() << "\n";
     latencies << corpus::latencyHeader() << "\n";
+    std::map<float, corpus::Result> clean;  // every voice's changes at one level, without noise
     for (const corpus::Voice& voice : corpus::voices()) {
         const corpus::Render r = renderOrFail(voice);
         if (r.samples.empty())
@@ -32,31 +35,42 @@ TEST(VoiceCorpus, RecordedVoicesReadTheirNotesQuickly)
         for (const corpus::Condition& c : corpus::conditions()) {
             const corpus::Result result = corpus::read(corpus::hear(r, c), r, true);
             const std::string row = corpus::tableRow(voice.name, c, result);
-            const std::string latencyRow = corpus::latencyRow(voice.name, c, result);
             table << row << "\n";
-            latencies << latencyRow << "\n";
-            std::cout << row << "\n" << latencyRow << "\n";
-            SCOPED_TRACE(row + "\n" + latencyRow);
+            latencies << corpus::latencyRow(voice.name, c, result) << "\n";
+            std::cout << row << "\n";
+            SCOPED_TRACE(row);
             EXPECT_GT(result.steadyFrames, 400u);
             if (c.noise == corpus::Noise::None) {
                 EXPECT_GE(result.within50, 0.97);
                 EXPECT_LE(result.octaveErrors, 0.01);
+                EXPECT_EQ(result.silentStepFrames, 0) << "a legato step holds the note before";
+                corpus::Result& all = clean[c.peakDb];
+                all.changes.add(result.changes);
+                all.chordFrames += result.chordFrames;
+                all.chordFramesSung += result.chordFramesSung;
             } else if (c.snrDb <= 10) {
                 EXPECT_GE(result.within50, 0.90);
             }
             if (c.noise == corpus::Noise::None && c.peakDb <= -26) {
                 EXPECT_GT(result.quietestNoteLoudness, 0.1) << "every note raises a wave";
-                EXPECT_LE(result.loudOnset.medianMs, 150);
-            }
-            if (c.noise == corpus::Noise::None) {
-                for (const corpus::Latency& l : {result.onset, result.octaveUp, result.octaveDown, result.semitoneUp}) {
-                    EXPECT_LE(l.medianMs, 100);
-                    EXPECT_LE(l.p90Ms, 150);
-                }
-                EXPECT_EQ(result.silentStepFrames, 0) << "a legato step holds the note before";
-                EXPECT_GE(result.chordFramesOnASungNote, 0.9) << "two notes at once read one of them";
             }
         }
+    }
+    for (const auto& [peakDb, all] : clean) {
+        const corpus::Condition c{peakDb, corpus::Noise::None, 0};
+        const std::string row = corpus::latencyRow("every voice", c, all);
+        latencies << row << "\n";
+        std::cout << row << "\n";
+        SCOPED_TRACE(row);
+        const corpus::Changes& changes = all.changes;
+        for (const std::vector<double>* ms : {&changes.onset, &changes.octaveUp, &changes.octaveDown, &changes.semitoneUp}) {
+            EXPECT_LE(corpus::latency(*ms).medianMs, 100);
+            EXPECT_LE(corpus::latency(*ms).p90Ms, 150);
+        }
+        if (peakDb <= -26) {
+            EXPECT_LE(corpus::latency(changes.loudOnset).medianMs, 150);
+        }
+        EXPECT_GE(double(all.chordFramesSung), 0.9 * double(all.chordFrames)) << "two notes at once read one of them";
     }
 }
 

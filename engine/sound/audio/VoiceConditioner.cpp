@@ -17,6 +17,7 @@
 
 #include "engine/core/Console.h"
 #include "engine/sound/audio/Mixer.h"
+#include "engine/sound/audio/SoundingNotes.h"
 
 namespace audio {
 
@@ -46,14 +47,26 @@ constexpr float sureEnough = 0.7f;
 constexpr float octaveBelow = 0.5f;
 constexpr float repeatsWell = 0.05f;
 
+// A pitch of which the window holds less than this (see SoundingNotes::share) is not sung; a
+// faint fundamental under loud overtones holds some ten times as much.
+constexpr float unsung = 0.01f;
+constexpr float stillSounding = 0.03f;
+
 // 43 ms: two periods of the lowest note.
 constexpr unsigned trackWindow = 1024;
 // A new note: two hops in a row on one pitch (within a semitone), both sure; three when one
-// of them is not. Where a tracker slips from the note held, for a hop or three, a change
-// must last more.
+// of them is not. Where a tracker slips from the note held, for a hop or three, while that
+// note still sounds, a change must last more.
 constexpr std::size_t slipHops = 4;
+// Within a note the pitch is followed smoothly, in steps of this share of the way per hop
+// (about 80 ms to close most of a change): a singer's vibrato of half a semitone and more
+// leaves the aim still, while a new note, further away, is taken at once.
+constexpr float follow = 0.12f;
+constexpr float sameNoteSemitones = 0.75f;
+
 // While the voice goes on undecided (a legato change of note, a rough patch), the note before
-// holds this many hops; longer, and what is heard is no note.
+// holds as long as it still sounds, and this many hops more; longer, and what is heard is no
+// note.
 constexpr int holdHops = 8;
 
 // Denormal numbers (a filter's tail dying away in silence) cost a hundred times a normal one
@@ -108,6 +121,7 @@ struct VoiceConditioner::Tracker {
     fvec_t* hop = new_fvec(VoiceConditioner::hop);
     fvec_t* window = new_fvec(trackWindow);  // the last 43 ms at the trackers' rate
     fvec_t* result = new_fvec(1);
+    SoundingNotes sounding{trackWindow, float(trackRate)};
 
     ~Tracker()
     {
@@ -131,26 +145,41 @@ struct VoiceConditioner::Tracker {
     // Plain YIN is the more exact, and holds a faint fundamental under loud overtones, when it
     // is sure of itself; in heavy noise the spectral YIN slips an octave less often, so it is
     // asked only then.
-    Estimate pitchOfWindow()
+    Estimate pitchOfWindow(float held)
     {
         aubio_pitchyinfast_do(exact, window, result);
         const bool sure = aubio_pitchyinfast_get_confidence(exact) >= sureEnough;
         if (!sure)
             aubio_pitchyinfft_do(robust, window, result);
         // Both answer a period in samples; none found is 0.
-        float period = result->data[0];
-        if (period > 0) {
-            const float once = mismatch(period);
-            if (once > repeatsWell && mismatch(2 * period) < octaveBelow * once)
-                period *= 2;
-        }
-        const float hz = period > 0 ? trackRate / period : 0.0f;
-        return {hz, sure && hz > 0};
+        const float period = wholePeriod(result->data[0]);
+        Estimate estimate{period > 0 ? trackRate / period : 0.0f, sure && period > 0, false};
+        if (held > 0)
+            estimate.heldSounds = sounding.share(window->data, held) >= stillSounding;
+        estimate.hz = sungPitch(estimate.hz, held, estimate.heldSounds);
+        return estimate;
+    }
+
+    // The period, or twice it when the window repeats much better after that (see octaveBelow).
+    float wholePeriod(float period) const
+    {
+        if (period <= 0)
+            return period;
+        const float once = mismatch(period);
+        return once > repeatsWell && mismatch(2 * period) < octaveBelow * once ? 2 * period : period;
+    }
+
+    // A new pitch where nothing sounds is two notes heard at once: the note held goes on while
+    // it still sounds, else the lower of the notes is read.
+    float sungPitch(float hz, float held, bool heldSounds)
+    {
+        if (hz <= 0 || (held > 0 && semitones(hz, held) <= 1.0f) || sounding.share(window->data, hz) >= unsung)
+            return hz;
+        return heldSounds ? held : sounding.lowestStrongPeak(window->data, lowestHz, highestHz);
     }
 
     // How far the window is from repeating after `lag` samples: 0 when it repeats exactly, 1
-    // when the two spans share nothing. Measured over the span that the longest lag asked for
-    // still leaves, so that a lag and its double are compared on the same samples.
+    // when the two spans share nothing; 1 as well when the lag leaves too little to compare.
     float mismatch(float lag) const
     {
         const std::size_t shift = static_cast<std::size_t>(std::lround(lag));
@@ -210,7 +239,7 @@ void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
 void VoiceConditioner::conditionHop()
 {
     const float amplitude = loudness(filterHop() + gainDb);
-    const float hz = notePitch(amplitude > 0.0f ? tracker->pitchOfWindow() : Estimate{});
+    const float hz = notePitch(amplitude > 0.0f ? tracker->pitchOfWindow(held) : Estimate{});
     if (amplitude <= 0.0f)
         held = 0;
     target.hear(hz, hz > 0.0f ? amplitude : 0.0f);
@@ -241,9 +270,10 @@ float VoiceConditioner::notePitch(Estimate latest)
     recent[0] = latest;
     const float agreed = agreedPitch();
     if (agreed > 0.0f) {
-        held = agreed;
+        const bool sameNote = held > 0.0f && semitones(agreed, held) <= sameNoteSemitones;
+        held = sameNote ? held * std::pow(agreed / held, follow) : agreed;
         undecided = 0;
-    } else if (held > 0.0f && ++undecided > holdHops) {
+    } else if (held > 0.0f && !latest.heldSounds && ++undecided > holdHops) {
         held = 0;
     }
     return held;
@@ -260,7 +290,7 @@ float VoiceConditioner::agreedPitch() const
         allSure = allSure && recent[run].sure;
     if (held > 0.0f && semitones(newest, held) <= 1.0f)
         return newest;
-    const std::size_t needed = held > 0.0f && slipFrom(held, newest) ? slipHops : allSure ? 2 : 3;
+    const std::size_t needed = held > 0.0f && recent[0].heldSounds && slipFrom(held, newest) ? slipHops : allSure ? 2 : 3;
     return run >= needed ? newest : 0.0f;
 }
 

@@ -55,6 +55,7 @@ private:
     struct Estimate {
         float hz = 0;  // 0: no pitch
         bool sure = false;
+        bool heldSounds = false;  // the note held still sounds in the window
     };
     void conditionHop();
     float filterHop();
