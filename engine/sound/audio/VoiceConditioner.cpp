@@ -51,6 +51,8 @@ constexpr float repeatsWell = 0.05f;
 // faint fundamental under loud overtones holds some ten times as much.
 constexpr float unsung = 0.01f;
 constexpr float stillSounding = 0.03f;
+constexpr float aboveTheFloor = 3.0f;
+const float belowTheNote = std::pow(2.0f, -0.5f);
 
 // 43 ms: two periods of the lowest note.
 constexpr unsigned trackWindow = 1024;
@@ -155,9 +157,17 @@ struct VoiceConditioner::Tracker {
         const float period = wholePeriod(result->data[0]);
         Estimate estimate{period > 0 ? trackRate / period : 0.0f, sure && period > 0, false};
         if (held > 0)
-            estimate.heldSounds = sounding.share(window->data, held) >= stillSounding;
-        estimate.hz = sungPitch(estimate.hz, held, estimate.heldSounds);
+            estimate.heldSounds = stillSounds(held);
+        estimate.hz = sungPitch(estimate, held);
         return estimate;
+    }
+
+    // Whether the window holds the note: more than a trace of it, and well above what lies a
+    // tritone below, where a voice at that pitch holds nothing and noise as much as anywhere.
+    bool stillSounds(float hz) const
+    {
+        const float share = sounding.share(window->data, hz);
+        return share >= stillSounding && share >= aboveTheFloor * sounding.share(window->data, hz * belowTheNote);
     }
 
     // The period, or twice it when the window repeats much better after that (see octaveBelow).
@@ -170,12 +180,16 @@ struct VoiceConditioner::Tracker {
     }
 
     // A new pitch where nothing sounds is two notes heard at once: the note held goes on while
-    // it still sounds, else the lower of the notes is read.
-    float sungPitch(float hz, float held, bool heldSounds)
+    // it still sounds, else, when YIN is sure the window repeats, the lower of the notes is
+    // read. Noise repeats nowhere: its pitch stays as unsung as it is.
+    float sungPitch(const Estimate& estimate, float held)
     {
+        const float hz = estimate.hz;
         if (hz <= 0 || (held > 0 && semitones(hz, held) <= 1.0f) || sounding.share(window->data, hz) >= unsung)
             return hz;
-        return heldSounds ? held : sounding.lowestStrongPeak(window->data, lowestHz, highestHz);
+        if (estimate.heldSounds)
+            return held;
+        return estimate.sure ? sounding.lowestStrongPeak(window->data, lowestHz, highestHz) : hz;
     }
 
     // How far the window is from repeating after `lag` samples: 0 when it repeats exactly, 1
