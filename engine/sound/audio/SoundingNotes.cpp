@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace audio {
 
@@ -37,17 +36,19 @@ SoundingNotes::~SoundingNotes()
 
 float SoundingNotes::share(const float* window, float hz) const
 {
-    // One bin of the tapered window's transform, turned by a unit phasor per sample.
-    const std::complex<double> turn = std::polar(1.0, -2 * pi * hz / rate);
-    std::complex<double> phasor = 1.0, sum = 0.0;
-    double power = 0;
+    // One bin of the tapered window's transform, by Goertzel's recurrence: a multiply and two
+    // adds a sample.
+    const double coefficient = 2 * std::cos(2 * pi * hz / rate);
+    double s1 = 0, s2 = 0, power = 0;
     for (std::size_t n = 0; n < size; ++n) {
-        sum += phasor * double(taper[n] * window[n]);
-        phasor *= turn;
+        const double s0 = double(taper[n] * window[n]) + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
         power += double(window[n]) * window[n];
     }
+    const double magnitude = std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2));
     // The taper sums to half the window: a sine of amplitude A gives A * size / 4.
-    const double amplitude = 4 * std::abs(sum) / double(size);
+    const double amplitude = 4 * magnitude / double(size);
     const double rms = std::sqrt(power / double(size));
     return rms > 0 ? static_cast<float>(amplitude / (std::sqrt(2.0) * rms)) : 0.0f;
 }

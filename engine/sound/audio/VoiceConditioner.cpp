@@ -156,8 +156,9 @@ struct VoiceConditioner::Tracker {
         // Both answer a period in samples; none found is 0.
         const float period = wholePeriod(result->data[0]);
         Estimate estimate{period > 0 ? trackRate / period : 0.0f, sure && period > 0, false};
-        if (held > 0)
-            estimate.heldSounds = stillSounds(held);
+        // Only a change of note asks whether the note held goes on: a held note costs nothing more.
+        const bool change = held > 0 && !(estimate.hz > 0 && semitones(estimate.hz, held) <= 1.0f);
+        estimate.heldSounds = change && stillSounds(held);
         estimate.hz = sungPitch(estimate, held);
         return estimate;
     }
