@@ -430,9 +430,47 @@ std::vector<float> hear(const Render& render, const Condition& condition)
     return heard;
 }
 
+namespace {
+
+// The reference tracker, frame by frame: aubio's YIN on the last 2048 samples, its pitch as
+// the nearest bin; it measures no loudness, so a pitch found reads 1.
+std::vector<Reading> referenceFrames(const std::vector<float>& heard)
+{
+    aubio_pitch_t* yin = new_aubio_pitch("yin", 2048, frameSamples, rate);
+    aubio_pitch_set_unit(yin, "Hz");
+    fvec_t* in = new_fvec(frameSamples);
+    fvec_t* out = new_fvec(1);
+    std::vector<Reading> readings;
+    for (std::size_t at = playLag; at + frameSamples <= heard.size(); at += frameSamples) {
+        std::copy(heard.begin() + long(at), heard.begin() + long(at + frameSamples), in->data);
+        aubio_pitch_do(yin, in, out);
+        const int bin = static_cast<int>(std::lround(out->data[0] / binWidth));
+        readings.push_back({double(at + frameSamples) / rate, bin, bin > 0 ? 1.0f : 0.0f});
+    }
+    del_fvec(out);
+    del_fvec(in);
+    del_aubio_pitch(yin);
+    return readings;
+}
+
+Result score(const std::vector<Reading>& readings, const Render& render);
+
+} // namespace
+
 Result read(const std::vector<float>& heard, const Render& render, bool conditioned, float gainDb)
 {
-    const std::vector<Reading> readings = readFrames(heard, conditioned, gainDb);
+    return score(readFrames(heard, conditioned, gainDb), render);
+}
+
+Result readByReference(const std::vector<float>& heard, const Render& render)
+{
+    return score(referenceFrames(heard), render);
+}
+
+namespace {
+
+Result score(const std::vector<Reading>& readings, const Render& render)
+{
     const std::vector<Note>& notes = render.notes;
     Result result;
     std::vector<double> errors, noteLoudness;
@@ -478,6 +516,8 @@ Result read(const std::vector<float>& heard, const Render& render, bool conditio
     result.quietestNoteLoudness = noteLoudness.empty() ? 0 : *std::min_element(noteLoudness.begin(), noteLoudness.end());
     return result;
 }
+
+} // namespace
 
 std::string tableHeader()
 {

@@ -97,6 +97,9 @@ std::vector<float> hear(const Render& render, const Condition& condition);
 // conditioning (gain in dB) or, `conditioned` false, the raw samples. The buffer plays 100 ms
 // behind the recording, as the game's recordStart(100) leaves it.
 Result read(const std::vector<float>& heard, const Render& render, bool conditioned, float gainDb = 0);
+// The same figures for a reference tracker (YIN on a 2048-sample window) reading each frame
+// straight from what is heard, with no buffer, no play delay and no loudness.
+Result readByReference(const std::vector<float>& heard, const Render& render);
 
 // One line of the accuracy table, and its header; the same for the latency table.
 std::string tableHeader();

@@ -28,12 +28,14 @@ TEST(VoiceCorpus, RecordedVoicesReadTheirNotesQuickly)
     table << corpus::tableHeader() << "\n";
     latencies << corpus::latencyHeader() << "\n";
     std::map<float, corpus::Result> clean;  // every voice's changes at one level, without noise
+    std::map<float, corpus::Result> reference;  // the same, read by the reference tracker
     for (const corpus::Voice& voice : corpus::voices()) {
         const corpus::Render r = renderOrFail(voice);
         if (r.samples.empty())
             continue;
         for (const corpus::Condition& c : corpus::conditions()) {
-            const corpus::Result result = corpus::read(corpus::hear(r, c), r, true);
+            const std::vector<float> heard = corpus::hear(r, c);
+            const corpus::Result result = corpus::read(heard, r, true);
             const std::string row = corpus::tableRow(voice.name, c, result);
             table << row << "\n";
             latencies << corpus::latencyRow(voice.name, c, result) << "\n";
@@ -48,6 +50,12 @@ TEST(VoiceCorpus, RecordedVoicesReadTheirNotesQuickly)
                 all.changes.add(result.changes);
                 all.chordFrames += result.chordFrames;
                 all.chordFramesSung += result.chordFramesSung;
+                const corpus::Result byReference = corpus::readByReference(heard, r);
+                corpus::Result& referenceAll = reference[c.peakDb];
+                referenceAll.changes.add(byReference.changes);
+                referenceAll.chordFrames += byReference.chordFrames;
+                referenceAll.chordFramesSung += byReference.chordFramesSung;
+                latencies << corpus::latencyRow(std::string(voice.name) + " (reference)", c, byReference) << "\n";
             } else if (c.snrDb <= 10) {
                 EXPECT_GE(result.within50, 0.90);
             }
@@ -56,6 +64,8 @@ TEST(VoiceCorpus, RecordedVoicesReadTheirNotesQuickly)
             }
         }
     }
+    for (const auto& [peakDb, all] : reference)
+        latencies << corpus::latencyRow("every voice (reference)", {peakDb, corpus::Noise::None, 0}, all) << "\n";
     for (const auto& [peakDb, all] : clean) {
         const corpus::Condition c{peakDb, corpus::Noise::None, 0};
         const std::string row = corpus::latencyRow("every voice", c, all);

@@ -22,10 +22,13 @@ class Mixer;
 //
 // Works in hops of 10 ms on mono samples, in whatever counts the capture delivers them; a
 // stage that cleans the samples (an echo canceller) sits in front of hear(). A new note is
-// read once the trackers' 43 ms window holds enough of it and two hops agree: measured on
-// recorded voices, 50-80 ms from the change in the sound to the game's settled reading (the
-// game's 33 ms frame included), and a change an octave down from the note held 4 hops later
-// still, where trackers slip. The play cursor's delay does not add to it. Runs on the thread that captures; it never allocates after construction.
+// read once the trackers' 43 ms window holds enough of it and two hops agree, four where a
+// tracker slips (an octave down, a twelfth, two octaves from a note that still sounds).
+// Measured on recorded voices, from the change in the sound to the game's reading settled
+// within 50 cents, its 33 ms frames included: 58-74 ms median for a legato step, 69 ms
+// after a silence (90th percentile 71-120 ms). The play cursor's delay adds nothing: the
+// spectrum is not read behind it. Runs on the thread that captures; it never allocates
+// after construction.
 class VoiceConditioner {
 public:
     static constexpr std::size_t hop = 480;
