@@ -1,8 +1,5 @@
 #include "game/world/FloatMovement.h"
 
-#include <SDL/SDL.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,27 +15,6 @@ const float splashVolume = 0.4f;
 // How far above the surface an object must be to count as out of the water for its splashes.
 // Things at rest bob a pixel or two out; anything that jumps or is thrown clears this at once.
 const float splashBand = 6;
-// A splash is as loud as the object hits the water (or leaves it): full volume from this
-// vertical speed on (a fall of about a screen), a tenth at least. A boat rocking at the
-// surface only laps.
-const float loudSplashSpeed = 30;
-const float softestSplash = 0.1f;
-// Splashes heard together share one loudness: a big wave throws every floating thing at once,
-// and a dozen full splashes in a second would be a roar held at the limiter. Each splash counts
-// for this long (ms, the length of the sounds).
-const float splashCrowdMs = 600;
-
-// How many splashes are sounding, each counted by how much of its length is left, with the
-// one starting now.
-float splashCrowd()
-{
-    static float crowd = 0;
-    static uint32_t last = 0;
-    const uint32_t now = SDL_GetTicks();
-    crowd = std::max(0.0f, crowd - static_cast<float>(now - last) / splashCrowdMs) + 1;
-    last = now;
-    return crowd;
-}
 
 struct View {
     float left;
@@ -166,8 +142,6 @@ void FloatMovement::splash(const Position& position)
         return;
     PitchedSound* sound = now == Side::Water ? splashIn.get() : splashOut.get();
     const View view = currentView();
-    const float impact = std::clamp(std::fabs(verticalSpeed) / loudSplashSpeed, softestSplash, 1.0f);
-    sound->setVolume(splashVolume * impact / splashCrowd());
     sound->setPan(2 * (position.x - view.left) / view.width - 1);
     sound->play();
 }

@@ -20,10 +20,6 @@ const float sailingAcceleration = 0.15f;
 const float maxSailingSpeed = 6;
 const float spinRate = 15;
 const uint32_t soundPeriod = 50;
-// The ship's hull and crew at its closest: their files are mastered near full scale, and at
-// full volume beside the boat (a loud voice carries it into the ships) they held the mix at the
-// limiter for seconds. This keeps them as loud as the sea and the splashes.
-const float closestVolume = 0.12f;
 const uint32_t minFlightTime = 3000;
 // A tilt change beyond this, either way, is a jolt; a jolt while leaning at least
 // throwAngle either way throws the ship; it rights itself once within uprightAngle.
@@ -156,7 +152,7 @@ void PirateBoat::updateSounds(uint32_t ticks)
 {
     const Position ship = positionOf(this);
     const float d = std::sqrt(ship.squaredDistance(positionOf(Level::getInstance()->getHeroBoat())));
-    const float volume = closestVolume * distanceVolume(d, soundReach);
+    const float volume = distanceVolume(d, soundReach);
     Position viewOrigin;
     float viewWidth = 0, viewHeight = 0;
     GameManager::getInstance()->getViewRectangle().getBounds(viewOrigin, viewWidth, viewHeight);
