@@ -1,6 +1,8 @@
 #include "GameOutput.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 
 #include "LevelRun.h"
 #include "engine/sound/audio/Mixer.h"
@@ -13,6 +15,8 @@ namespace corpus {
 std::vector<float> gameOutput(const std::string& level, double seconds)
 {
     audio::Mixer& mixer = manualSoundSystem()->getMixer();
+    // The same render in every run, whatever ran before it: the game's choices come from rand.
+    std::srand(static_cast<unsigned>(std::hash<std::string>()(level)));
     // The manual clock mixes at unity; the speakers get the mix raised.
     mixer.setOutputGain(std::pow(10.0f, audio::System::outputGainDb / 20));
     std::vector<float> output;
