@@ -75,10 +75,7 @@ TEST_F(EchoCorpus, NobodySingingRaisesNoWave)
                           100 * raw.framesAboveWave, raw.loudestFrame, 100 * clean.framesAboveWave, clean.loudestFrame);
             table << row << "\n";
             std::cout << row << "\n";
-            // Not yet every frame: at some delays a few frames of the loudest levels still read
-            // up to 0.16 (under a percent of them, where 5 to 33 % did without the canceller).
-            EXPECT_LE(clean.framesAboveWave, 0.01) << row;
-            EXPECT_LE(clean.loudestFrame, 0.2) << row;
+            EXPECT_LE(clean.loudestFrame, 0.1) << row;
         }
     }
 }
@@ -109,9 +106,7 @@ TEST_F(EchoCorpus, ASingerReadsAsWellThroughTheEcho)
             const std::string row = corpus::tableRow(voice.name + std::string(" + ") + level, ordinary, withEcho);
             table << row << "\n";
             std::cout << row << "\n";
-            // Under 8-concert's echo the notes read within 2 points of the voice alone; under
-            // 3-pirates' loudest waves, 14 dB above the voice, a few more frames slip.
-            EXPECT_GE(withEcho.within50, alone.within50 - 0.05) << row;
+            EXPECT_GE(withEcho.within50, alone.within50 - 0.02) << row;
         }
     }
 }

@@ -37,7 +37,7 @@ int16_t toShort(float sample)
 
 EchoCanceller::EchoCanceller(EchoReference& played, VoiceConditioner& next)
     : played(played), next(next), echo(speex_echo_state_init(static_cast<int>(hop), static_cast<int>(tail))),
-      residual(nullptr)
+      residual(nullptr), line(EchoDelay::longest + hop, 0.0f)
 {
     int rate = Mixer::sampleRate;
     speex_echo_ctl(echo, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
@@ -67,13 +67,27 @@ void EchoCanceller::hear(const int16_t* mono, std::size_t count)
 
 void EchoCanceller::cancelHop()
 {
-    // A jump in the reference is a new path from speakers to microphone.
-    if (!played.take(reference.data(), hop))
+    // A jump in the reference, or a new delay, is a new path from speakers to microphone.
+    const bool inStep = played.take(reference.data(), hop);
+    if (delay.listen(heard.data(), reference.data(), hop) || !inStep)
         speex_echo_state_reset(echo);
-    std::transform(reference.begin(), reference.end(), playedHop.begin(), toShort);
+    holdBack();
+    std::transform(heldBack.begin(), heldBack.end(), playedHop.begin(), toShort);
     speex_echo_cancellation(echo, heard.data(), playedHop.data(), cleaned.data());
     speex_preprocess_run(residual, cleaned.data());
     next.hear(cleaned.data(), hop);
+}
+
+// The reference of this hop as it was played the delay (less a little) before.
+void EchoCanceller::holdBack()
+{
+    for (std::size_t i = 0; i < hop; ++i)
+        line[(lineAt + i) % line.size()] = reference[i];
+    lineAt = (lineAt + hop) % line.size();
+    const std::size_t lag = delay.getLag() > earlier ? delay.getLag() - earlier : 0;
+    const std::size_t from = lineAt + line.size() - hop - std::min(lag, EchoDelay::longest);
+    for (std::size_t i = 0; i < hop; ++i)
+        heldBack[i] = line[(from + i) % line.size()];
 }
 
 } // namespace audio
