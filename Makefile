@@ -4,10 +4,28 @@ ASAN_BUILD ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc)
 
-.PHONY: play test bench deps build asan assets assets-preview userdata unit e2e level-table clean
+FUZZ_BUILD ?= build-fuzz
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-play: build assets userdata
+.PHONY: help play test bench deps configure game build asan assets assets-preview userdata unit e2e \
+        level-table soak fuzz install deb clean
+
+# Only what the game needs: the program and its resources, not the tests and benchmarks.
+play: game userdata
 	./$(BUILD)/tides
+
+help:
+	@echo "make play       build the game and its resources, and play (from this folder)"
+	@echo "make test       build everything and run every test (unit, sanitizer, fuzz, e2e)"
+	@echo "make unit       the unit tests;  make e2e: the end-to-end tests under Xvfb"
+	@echo "make bench      the benchmarks;  make soak: ten minutes in one level"
+	@echo "make level-table  how hard each level is for the bot players"
+	@echo "make assets-preview  every picture on one contact sheet"
+	@echo "make install    install the game (PREFIX=$(PREFIX), DESTDIR for a staging folder)"
+	@echo "make deb        a Debian package of the game in $(BUILD)/packages"
+	@echo "make deps       install the Debian packages the build and tests need"
+	@echo "make clean      remove every build folder"
 
 test: build asan assets userdata
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -44,17 +62,22 @@ bench: build assets userdata
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+game: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tides assets
 
 asan: deps
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTIDES_SANITIZE=ON -DTIDES_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Images, sounds and fonts are made by the generators in tools/.
-assets: build
-	cmake --build $(BUILD) --target assets
+assets: configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets
 
 # Every picture with its cell grid in one PNG (build/contact-sheet.png), and each sound's levels.
 assets-preview: build
@@ -65,5 +88,13 @@ userdata:
 	@mkdir -p res/dat
 	@test -f res/dat/userData.tid || printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<tides>\n  <userData/>\n</tides>\n' > res/dat/userData.tid
 
+# The installed game reads its resources from PREFIX/share/singing-tides and keeps its players
+# and settings in the user's folders.
+install: game
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+deb: game
+	cd $(BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-*/

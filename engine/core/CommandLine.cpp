@@ -15,9 +15,12 @@ void printHelp()
     std::printf("Options:\n"
                 "  --mic NAME        sing into the input device NAME (or the one whose name holds it)\n"
                 "  --mic-gain DB     raise (or, negative, lower) the microphone's level by DB decibels\n"
+                "  --window          play in a window of 1024 x 768\n"
+                "  --fullscreen      play on the whole screen\n"
                 "  --list-devices    list the input devices and quit\n"
                 "  --help            show this and quit\n"
-                "The environment variables TIDES_MIC and TIDES_MIC_GAIN do the same.\n");
+                "The environment variables TIDES_MIC, TIDES_MIC_GAIN and TIDES_DISPLAY (window or\n"
+                "fullscreen) do the same. Each wins, for this game, over the settings file.\n");
 }
 
 void printInputDevices()
@@ -37,6 +40,13 @@ bool applyCommandLine(int argc, char** argv)
         const char* variable;
     };
     static const Valued valued[] = {{"--mic", "TIDES_MIC"}, {"--mic-gain", "TIDES_MIC_GAIN"}};
+    struct Switch {
+        const char* option;
+        const char* variable;
+        const char* value;
+    };
+    static const Switch switches[] = {{"--window", "TIDES_DISPLAY", "window"},
+                                      {"--fullscreen", "TIDES_DISPLAY", "fullscreen"}};
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--list-devices") == 0) {
@@ -48,6 +58,12 @@ bool applyCommandLine(int argc, char** argv)
             return false;
         }
         bool known = false;
+        for (const Switch& s : switches) {
+            if (std::strcmp(arg, s.option) == 0) {
+                known = true;
+                setenv(s.variable, s.value, 1);
+            }
+        }
         for (const Valued& v : valued) {
             if (std::strcmp(arg, v.option) != 0)
                 continue;

@@ -46,7 +46,9 @@ void onQuitSignal(int)
 // it ends the game.
 int takeCloseRequest(const SDL_Event* event)
 {
-    if (event->type != SDL_QUIT)
+    const bool quit = event->type == SDL_QUIT ||
+                      (event->type == SDL_KEYDOWN && GameManager::isQuitKey(event->key.keysym.sym, event->key.keysym.mod));
+    if (!quit)
         return 1;
     quitRequested = 1;
     return 0;
@@ -100,8 +102,11 @@ void GameManager::init(int x, int y, int w, int h, int bpp, int rate, unsigned f
     // screen reads no events, crowding out the keys pressed meanwhile.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    screen = SDL_SetVideoMode(w, h, bpp, flags | SDL_OPENGL);
-    glViewport(-x, -y, w, h);
+    openVideoMode(w, h, bpp, flags | SDL_OPENGL);
+    const Box box = screen ? pictureIn(screen->w, screen->h, w, h) : Box{0, 0, w, h};
+    letterboxed = screen && (box.width != screen->w || box.height != screen->h);
+    glViewport(box.x - x, box.y - y, box.width, box.height);
+    glScissor(box.x, box.y, box.width, box.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluOrtho2D(0, width, 0, height);
@@ -112,6 +117,48 @@ void GameManager::init(int x, int y, int w, int h, int bpp, int rate, unsigned f
 
     audio::System::create(&soundSystem);
     soundSystem->init(200, audio::INIT_NORMAL, nullptr);
+}
+
+// Full screen takes the desktop's own size, so the monitor keeps its mode (SDL would switch
+// it to the nearest mode of the picture's size); the picture is then drawn in its middle.
+void GameManager::openVideoMode(int w, int h, int bpp, unsigned flags)
+{
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    if ((flags & SDL_FULLSCREEN) && desktop && desktop->current_w >= w && desktop->current_h >= h)
+        screen = SDL_SetVideoMode(desktop->current_w, desktop->current_h, bpp, flags);
+    if (!screen)
+        screen = SDL_SetVideoMode(w, h, bpp, flags);
+    if (!screen) {
+        Console::printFormat("Could not open a %dx%d window: %s", w, h, SDL_GetError());
+        return;
+    }
+    Console::printFormat("Video: %s %dx%d.", (flags & SDL_FULLSCREEN) ? "full screen at" : "a window of", screen->w,
+                         screen->h);
+}
+
+GameManager::Box GameManager::pictureIn(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight)
+{
+    if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
+        return {0, 0, pictureWidth, pictureHeight};
+    // The width the whole height allows, unless the window is narrower than that.
+    const long long tallWidth = static_cast<long long>(windowHeight) * pictureWidth / pictureHeight;
+    Box box{};
+    if (tallWidth <= windowWidth) {
+        box.width = static_cast<int>(tallWidth);
+        box.height = windowHeight;
+    } else {
+        box.width = windowWidth;
+        box.height = static_cast<int>(static_cast<long long>(windowWidth) * pictureHeight / pictureWidth);
+    }
+    box.x = (windowWidth - box.width) / 2;
+    box.y = (windowHeight - box.height) / 2;
+    return box;
+}
+
+bool GameManager::isQuitKey(int sym, unsigned modifiers)
+{
+    // Ctrl+Alt+F4 is the system's, to change consoles.
+    return sym == SDLK_F4 && (modifiers & KMOD_ALT) && !(modifiers & KMOD_CTRL);
 }
 
 uint32_t GameManager::framePeriod(int framesPerSecond)
@@ -146,7 +193,7 @@ void GameManager::runFrame(uint32_t period)
     const uint32_t t0 = SDL_GetTicks();
     if (currentState)
         currentState->update();
-    glClear(GL_COLOR_BUFFER_BIT);
+    clearFrame();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // Read again: a state switched in during update draws in this same frame.
@@ -163,6 +210,23 @@ void GameManager::runFrame(uint32_t period)
     const uint32_t delay = frameDelay(SDL_GetTicks() - t0, period);
     if (delay > 0)
         SDL_Delay(delay);
+}
+
+// The bars around a letterboxed picture stay black whatever colour the screens clear to.
+void GameManager::clearFrame()
+{
+    if (!letterboxed) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    GLfloat colour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GameManager::changeState(GameState* state)

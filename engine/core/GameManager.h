@@ -52,12 +52,24 @@ public:
     // How long to sleep after a frame that took `elapsed` ms; a slow frame is not made up.
     static uint32_t frameDelay(uint32_t elapsed, uint32_t period);
 
+    // Where the picture goes in a window of the given size: as large as fits, its shape kept,
+    // in the middle (black bars fill the rest).
+    struct Box {
+        int x, y, width, height;
+    };
+    static Box pictureIn(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+    // Whether a key press ends the game as the close button does: Alt+F4, which a window
+    // manager never sees while a full-screen game holds the keyboard. Ctrl+Alt+F4 is not.
+    static bool isQuitKey(int sym, unsigned modifiers);
+
     // Sets the view size without opening a window, for code that only needs the arithmetic.
     void setViewSize(float w, float h) { width = w; height = h; }
 
 private:
     GameManager() = default;
     void reloadProjection();
+    void openVideoMode(int w, int h, int bpp, unsigned flags);
+    void clearFrame();
     void runFrame(uint32_t period);
 
     GameState* currentState = nullptr;
@@ -71,6 +83,8 @@ private:
     float zoomX = 1;
     float zoomY = 1;
     uint32_t videoFlags = 0;
+    // Set when the window is larger than the picture, which then stands in its middle.
+    bool letterboxed = false;
     std::vector<GameState*> disposed;
 
     static int frameRate;

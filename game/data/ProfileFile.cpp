@@ -1,16 +1,13 @@
 #include "game/data/ProfileFile.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <random>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -18,7 +15,9 @@
 #include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Console.h"
+#include "engine/core/Folders.h"
 #include "game/data/ProfileLock.h"
 #include "game/data/XmlLoader.h"
 
@@ -35,28 +34,6 @@ bool exists(const std::string& file)
     return ::stat(file.c_str(), &info) == 0;
 }
 
-std::string folderOf(const std::string& file)
-{
-    const std::string::size_type slash = file.rfind('/');
-    return slash == std::string::npos ? "./" : file.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& file)
-{
-    const std::string::size_type slash = file.rfind('/');
-    return slash == std::string::npos ? file : file.substr(slash + 1);
-}
-
-// The rename itself reaches the disk with the folder's entry.
-void syncFolderOf(const std::string& file)
-{
-    const int fd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Where the players are really kept. A profile that is a symbolic link (to a file shared by
 // several copies of the game, say) is read and written through to its target; empty for a
 // link that leads to no file.
@@ -69,58 +46,23 @@ std::string storedAt(const std::string& file)
     return ::realpath(file.c_str(), target) ? target : "";
 }
 
-// A temporary file is the profile's name, a dot, eight hexadecimal digits and ".tmp".
-const std::size_t tagLength = 8;
-
-std::string temporaryName(const std::string& target)
-{
-    static std::random_device random;
-    char tag[tagLength + 1];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(random()));
-    return target + '.' + tag + ".tmp";
-}
-
-bool isTemporaryOf(const std::string& entry, const std::string& name)
-{
-    const std::string suffix = ".tmp";
-    if (entry.size() != name.size() + 1 + tagLength + suffix.size() ||
-        entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.' ||
-        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    const std::string tag = entry.substr(name.size() + 1, tagLength);
-    return tag.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
-
 // With the folder locked no other game is writing, so a temporary file still there was left
 // by a game that died while writing it.
 void removeStaleTemporaries(const std::string& target)
 {
-    const std::string folder = folderOf(target);
-    const std::string name = nameOf(target);
+    const std::string folder = AtomicFile::folderOf(target);
+    const std::string name = AtomicFile::nameOf(target);
     DIR* entries = ::opendir(folder.c_str());
     if (!entries)
         return;
     while (const dirent* entry = ::readdir(entries)) {
         const std::string path = folder + entry->d_name;
         struct stat info;
-        if (isTemporaryOf(entry->d_name, name) && ::lstat(path.c_str(), &info) == 0 &&
+        if (AtomicFile::isTemporaryOf(entry->d_name, name) && ::lstat(path.c_str(), &info) == 0 &&
             S_ISREG(info.st_mode))
             ::unlink(path.c_str());
     }
     ::closedir(entries);
-}
-
-// Created here and now, never opened through a link or over a file someone else made.
-int createTemporary(const std::string& target, std::string& temporary)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = temporaryName(target);
-        const int fd =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 // Finds the file the profile is kept in and locks its folder: the reason when either fails.
@@ -129,7 +71,7 @@ const char* claim(const std::string& file, std::string& target, std::optional<Pr
     target = storedAt(file);
     if (target.empty())
         return "is a symbolic link to no file";
-    lock.emplace(folderOf(target));
+    lock.emplace(AtomicFile::folderOf(target));
     if (!lock->held())
         return lock->failure();
     removeStaleTemporaries(target);
@@ -178,9 +120,10 @@ void notStored(const std::string& file, const UserProfile& profile, const char* 
 
 } // namespace
 
-bool ProfileFile::rename(const std::string& from, const std::string& to)
+std::string ProfileFile::path()
 {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    static const std::string file = Folders::userDataFile("userData.tid", "./res/dat/userData.tid");
+    return file;
 }
 
 std::string ProfileFile::formatLoudest(float loudest)
@@ -208,7 +151,7 @@ bool ProfileFile::createIfMissing(const std::string& file, const std::string& ta
     // Another game may have made it while this one waited for the lock.
     if (exists(target))
         return true;
-    if (!writeAtomically(target, emptyFile, commit)) {
+    if (!AtomicFile::write(target, emptyFile, commit)) {
         Console::print("Could not create the player file " + file + '.');
         return false;
     }
@@ -247,7 +190,7 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
         document.normalize();
         dropBlankText(document);
         std::string bytes;
-        written = serialise(document, bytes) && writeAtomically(target, bytes, commit);
+        written = serialise(document, bytes) && AtomicFile::write(target, bytes, commit);
     });
     if (!parsed)
         notStored(file, profile, "does not parse and was left as it is");
@@ -284,34 +227,9 @@ bool ProfileFile::serialise(DOMDocument& document, std::string& bytes)
     return ok;
 }
 
-bool ProfileFile::writeAtomically(const std::string& file, const std::string& bytes,
-                                  const Commit& commit)
-{
-    std::string temporary;
-    const int fd = createTemporary(file, temporary);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    // The data must be on the disk before the rename makes it the only copy.
-    const bool flushed = done == bytes.size() && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!flushed || !closed || !commit(temporary, file)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    syncFolderOf(file);
-    return true;
-}
-
 void XmlLoader::addUser(const UserProfile& profile)
 {
-    ProfileFile::append(ProfileFile::path, profile);
+    ProfileFile::append(ProfileFile::path(), profile);
 }
 
 std::shared_ptr<UserProfileList> XmlLoader::readUserData(const Element& e)

@@ -7,10 +7,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/voice.sh"
 E2E_PIDS=()
 ARTIFACTS=${TIDES_ARTIFACTS:-$PWD/build/e2e-artifacts}
 mkdir -p "$ARTIFACTS"
+# The settings of whoever runs the tests (~/.config) never reach the game under test.
+E2E_CONFIG=$(mktemp -d /tmp/tides-e2e-config-XXXXXX)
+export XDG_CONFIG_HOME=$E2E_CONFIG
 
 # The game ends at the end of a frame on SIGTERM; whatever has not gone after a grace period
 # is killed.
 e2e_cleanup() {
+  stop_own_programs
+  rm -rf "$E2E_CONFIG"
+}
+
+stop_own_programs() {
   local pid ours=()
   # Only what is still this script's own child: a PID that ended long ago may by now belong
   # to another program (PIDs wrap around quickly on a busy machine).
@@ -41,7 +49,7 @@ fail() {
   exit 1
 }
 
-# Starts a private Xvfb and exports DISPLAY. Xvfb picks a free display itself (-displayfd),
+# Starts a private Xvfb (of E2E_SCREEN pixels, 1024x768 unless set) and exports DISPLAY. Xvfb picks a free display itself (-displayfd),
 # so parallel tests never share or steal one another's server.
 start_xvfb() {
   local attempt
@@ -57,7 +65,7 @@ start_one_xvfb() {
   local numfile
   numfile=$(mktemp)
   # -noreset: a server resets when its last client leaves and refuses connections meanwhile.
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   local pid=$!
   E2E_PIDS+=("$pid")
   for _ in $(seq 100); do
@@ -74,6 +82,19 @@ start_one_xvfb() {
   done
   rm -f "$numfile"
   return 1
+}
+
+# start_window_manager: openbox on the X server, answering before this returns. It frames the
+# game's window and turns `wmctrl -c` (and Alt+F4 on a window it manages) into a polite close.
+start_window_manager() {
+  openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  local _
+  for _ in $(seq 100); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not start (see $ARTIFACTS/openbox.log)"
 }
 
 # start_game BINARY LOGFILE: runs the game in the background; GAME_PID is its PID.
@@ -427,6 +448,30 @@ tutorial_shown() {
 # (it prints each entry as it comes).
 tutorial_step() {
   wait_for_game_line "$1" "Tutorial: $2" 120
+}
+
+# tutorial_measurements LOG: from the name taken to the tutorial's end, with a microphone that
+# hears a voice come and go (each measurement hears it, then hears it stop).
+tutorial_measurements() {
+  local entry
+  # "+" marks an entry that a key brings; the others follow a measurement by themselves.
+  for entry in "+Bien, voyons" "+GET LOWEST" "Eh, pas mal" "+Voyons ce que" "+GET HIGHEST" \
+    "Bien !" "+Montres moi" "+GET LOUDEST" "Eh bien, je vois" "+END"; do
+    [ "${entry:0:1}" != + ] || press space
+    tutorial_step "$1" "${entry#+}"
+  done
+}
+
+# stored_players FILE: the players of the profile file (as profile_users prints them), once
+# there is one: the tutorial stores its player in the frame after its last entry shows.
+stored_players() {
+  local users= _
+  for _ in $(seq 50); do
+    users=$(profile_users "$1") || fail "the player file $1 does not parse"
+    [ -z "$users" ] || break
+    sleep 0.2
+  done
+  echo "$users"
 }
 
 # --- A microphone that hears the test ----------------------------------------------------

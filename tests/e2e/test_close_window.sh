@@ -18,13 +18,7 @@ printf '#!/bin/sh\nexec env --default-signal=INT "%s"\n' "$binary" >"$work/tides
 chmod +x "$work/tides"
 
 start_xvfb
-openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
-E2E_PIDS+=("$!")
-for _ in $(seq 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start (see $ARTIFACTS/openbox.log)"
+start_window_manager
 
 # start NAME: the game on its menu, its window managed (framed) by the window manager.
 start() {

@@ -41,19 +41,8 @@ for layout in us fr; do
   screenshot "name-$layout-panel" >/dev/null
   [ "$(count_lines "$log" "${accented[$layout]}")" -eq 1 ] ||
     fail "$layout: the console's accents are not in the ${locale[$layout]} locale's encoding (see $log)"
-  # "+" marks an entry that a key brings; the others follow a measurement by themselves.
-  for entry in "+Bien, voyons" "+GET LOWEST" "Eh, pas mal" "+Voyons ce que" "+GET HIGHEST" \
-    "Bien !" "+Montres moi" "+GET LOUDEST" "Eh bien, je vois" "+END"; do
-    [ "${entry:0:1}" != + ] || press space
-    tutorial_step "$log" "${entry#+}"
-  done
-  # The player is stored in the frame after the last entry shows.
-  users=
-  for _ in $(seq 50); do
-    users=$(profile_users "$game/res/dat/userData.tid") || fail "$layout: the player file does not parse"
-    [ -z "$users" ] || break
-    sleep 0.2
-  done
+  tutorial_measurements "$log"
+  users=$(stored_players "$game/res/dat/userData.tid")
   name=$(echo "$users" | cut -d' ' -f1-2)
   [ "$name" = "marina 42" ] || fail "$layout: the name typed is stored as '$name' ($users)"
   echo "$layout layout: the name is '$name'"

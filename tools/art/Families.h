@@ -15,5 +15,7 @@ void drawScenery(const std::string& imageRoot);
 void drawBackdrops(const std::string& imageRoot);
 void drawHud(const std::string& imageRoot);
 void drawMeter(const std::string& imageRoot);
+// The desktop icon at every size, written as singing-tides-SIZE.png.
+void drawIcons(const std::string& iconRoot);
 
 }  // namespace art

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string root = argv[1], fonts = argv[2];
-    for (const char* sub : {"essences", "mouth", "ear", "god", "pirate", "bg", "hud", "meter"})
+    for (const char* sub : {"essences", "mouth", "ear", "god", "pirate", "bg", "hud", "meter", "icon"})
         std::filesystem::create_directories(root + "/" + sub);
 
     // The families share nothing but the catalogue, so they are drawn side by side.
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         [&] { art::drawPirates(root); },    [&] { art::drawPirateCrew(root); },
         [&] { art::drawScrolls(root, fonts); }, [&] { art::drawScenery(root); },
         [&] { art::drawBackdrops(root); },  [&] { art::drawHud(root); },
-        [&] { art::drawMeter(root); },
+        [&] { art::drawMeter(root); },      [&] { art::drawIcons(root + "/icon"); },
     };
     std::vector<std::thread> workers;
     for (auto& family : families) workers.emplace_back(family);

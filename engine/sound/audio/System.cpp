@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Console.h"
+#include "engine/core/Settings.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/FourierAnalyser.h"
 #include "engine/sound/audio/VoiceConditioner.h"
@@ -24,8 +25,7 @@ bool chosen(const char* name)
 
 std::string microphoneName()
 {
-    const char* name = std::getenv("TIDES_MIC");
-    return name ? name : "";
+    return Settings::current().inputDevice();
 }
 
 } // namespace
@@ -59,7 +59,7 @@ Result System::init(int maxChannels, unsigned, void*)
         device = openNullDevice(mixer);
         Console::print("Audio: using the silent null device; the game runs without sound.");
     }
-    micGainDb = VoiceConditioner::gainFrom(std::getenv("TIDES_MIC_GAIN"));
+    micGainDb = VoiceConditioner::gainFrom(Settings::current().get(Settings::MicGainDb).c_str());
     const char* wav = std::getenv("TIDES_MIC_WAV");
     if (wav && *wav)
         capture = openWavCapture(mixer, wav, !manual, micGainDb);

@@ -57,6 +57,38 @@ TEST(GameManagerTiming, PeriodTruncatesAndSlowFramesGetNoDelay)
         EXPECT_EQ(GameManager::frameDelay(c.elapsed, 33), c.delay) << c.elapsed;
 }
 
+TEST(GameManagerWindow, ThePictureKeepsItsShapeInTheMiddleOfAnyWindow)
+{
+    struct Case {
+        int w, h;
+        GameManager::Box box;
+    };
+    const Case cases[] = {
+        {1024, 768, {0, 0, 1024, 768}},
+        {1920, 1080, {240, 0, 1440, 1080}},   // wide: bars left and right
+        {3840, 2160, {480, 0, 2880, 2160}},
+        {1280, 1024, {0, 32, 1280, 960}},     // 5:4: bars above and below
+        {1921, 1080, {240, 0, 1440, 1080}},   // an odd spare pixel goes to the right
+        {0, 0, {0, 0, 1024, 768}},            // no window size known: the picture's own
+    };
+    for (const Case& c : cases) {
+        const GameManager::Box b = GameManager::pictureIn(c.w, c.h, 1024, 768);
+        EXPECT_EQ(b.x, c.box.x) << c.w << "x" << c.h;
+        EXPECT_EQ(b.y, c.box.y) << c.w << "x" << c.h;
+        EXPECT_EQ(b.width, c.box.width) << c.w << "x" << c.h;
+        EXPECT_EQ(b.height, c.box.height) << c.w << "x" << c.h;
+    }
+}
+
+TEST(GameManagerWindow, AltF4QuitsButNotTheConsoleSwitch)
+{
+    EXPECT_TRUE(GameManager::isQuitKey(SDLK_F4, KMOD_LALT));
+    EXPECT_TRUE(GameManager::isQuitKey(SDLK_F4, KMOD_RALT | KMOD_NUM));
+    EXPECT_FALSE(GameManager::isQuitKey(SDLK_F4, KMOD_NONE));
+    EXPECT_FALSE(GameManager::isQuitKey(SDLK_F4, KMOD_LALT | KMOD_LCTRL));
+    EXPECT_FALSE(GameManager::isQuitKey(SDLK_F3, KMOD_LALT));
+}
+
 TEST_F(GameManagerTest, MoveCameraShiftsTheView)
 {
     manager->moveCamera(10, 0);

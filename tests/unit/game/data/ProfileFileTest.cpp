@@ -14,21 +14,9 @@
 #include "game/data/ProfileFile.h"
 #include "game/data/UserProfile.h"
 #include "game/data/XmlLoader.h"
+#include "support/Files.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool exists(const std::string& path)
 {
