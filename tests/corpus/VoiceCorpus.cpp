@@ -1,4 +1,5 @@
 #include "VoiceCorpus.h"
+#include "CapturePath.h"
 
 #include <aubio/aubio.h>
 #include <sndfile.h>
@@ -229,20 +230,22 @@ std::int16_t toPcm(float s)
     return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 32767.0f / 32768.0f) * 32768));
 }
 
-std::vector<Reading> readFrames(const std::vector<float>& heard, bool conditioned, float gainDb)
+std::vector<Reading> readFrames(const std::vector<float>& heard, bool conditioned, float gainDb, const Echo* echo)
 {
     audio::System* system = soundSystem();
     audio::VoiceConditioner conditioner(system->getMixer(), gainDb);
+    CapturePath path(echo, conditioner);
     Microphone microphone;
     microphone.recordStart(0);
     std::vector<int16_t> chunk;
     const auto capture = [&](std::size_t from, std::size_t count) {
+        if (conditioned) {
+            path.hear(heard.data() + from, count, from);
+            return;
+        }
         chunk.resize(count);
         std::transform(heard.begin() + long(from), heard.begin() + long(from + count), chunk.begin(), toPcm);
-        if (conditioned)
-            conditioner.hear(chunk.data(), chunk.size());
-        else
-            system->getMixer().record(chunk.data(), chunk.size());
+        system->getMixer().record(chunk.data(), chunk.size());
     };
     // The recording runs ahead of the buffer's playing by the start's delay.
     capture(0, playLag);
@@ -453,26 +456,35 @@ std::vector<Reading> referenceFrames(const std::vector<float>& heard)
     return readings;
 }
 
-Result score(const std::vector<Reading>& readings, const Render& render);
+Result score(const std::vector<Reading>& readings, const Render& render, const Echo* echo);
 
 } // namespace
 
-Result read(const std::vector<float>& heard, const Render& render, bool conditioned, float gainDb)
+Result read(const std::vector<float>& heard, const Render& render, bool conditioned, float gainDb, const Echo* echo)
 {
-    return score(readFrames(heard, conditioned, gainDb), render);
+    return score(readFrames(heard, conditioned, gainDb, echo), render, echo);
 }
 
 Result readByReference(const std::vector<float>& heard, const Render& render)
 {
-    return score(referenceFrames(heard), render);
+    return score(referenceFrames(heard), render, nullptr);
 }
 
 namespace {
 
-Result score(const std::vector<Reading>& readings, const Render& render)
+Result score(const std::vector<Reading>& readings, const Render& render, const Echo* echo)
 {
     const std::vector<Note>& notes = render.notes;
     Result result;
+    std::size_t counted = 0;
+    for (const Reading& r : readings) {
+        if (echo && r.time < echo->learntAfter)
+            continue;
+        result.loudestFrame = std::max(result.loudestFrame, double(r.loudness));
+        result.framesAboveWave += r.loudness > 0.1;
+        ++counted;
+    }
+    result.framesAboveWave /= double(std::max<std::size_t>(counted, 1));
     std::vector<double> errors, noteLoudness;
     Changes& changes = result.changes;
     double loudness = 0;
