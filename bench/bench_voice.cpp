@@ -35,12 +35,14 @@ void singInto(audio::System* system, double f0)
     system->advance(samples.size());
 }
 
-void analyse(benchmark::State& state, double f0)
+// `hear` gives the microphone what it reads: recorded samples, or the capture's reading.
+template <class Hear>
+void analyse(benchmark::State& state, Hear&& hear)
 {
     audio::System* system = soundSystem();
     Microphone microphone;
     microphone.recordStart(0);
-    singInto(system, f0);
+    hear(system);
     int bin = 0;
     for (auto _ : state) {
         float loudness = 0;
@@ -54,30 +56,19 @@ void analyse(benchmark::State& state, double f0)
 
 void BM_VoiceAnalysisSungNote(benchmark::State& state)
 {
-    analyse(state, 220.0);
+    analyse(state, [](audio::System* system) { singInto(system, 220.0); });
 }
 
 void BM_VoiceAnalysisSilence(benchmark::State& state)
 {
-    analyse(state, 0.0);
+    analyse(state, [](audio::System* system) { singInto(system, 0.0); });
 }
 
 // The spectrum made from the capture's reading (see Mixer::hear): no transform.
 void BM_VoiceAnalysisHeard(benchmark::State& state)
 {
-    audio::System* system = soundSystem();
-    Microphone microphone;
-    microphone.recordStart(0);
-    system->getMixer().hear(static_cast<float>(state.range(0)), 0.5f);
-    int bin = 0;
-    for (auto _ : state) {
-        float loudness = 0;
-        bin = microphone.findPeak(10, &loudness);
-        benchmark::DoNotOptimize(loudness);
-    }
-    state.counters["bin"] = bin;
-    microphone.recordStop();
-    microphone.stop();
+    const float hz = static_cast<float>(state.range(0));
+    analyse(state, [hz](audio::System* system) { system->getMixer().hear(hz, 0.5f); });
 }
 
 } // namespace
