@@ -1,5 +1,7 @@
 // The play screen's per-frame voice analysis: the microphone buffer's spectrum and the peak
-// search, for a sung note and for silence (where the search visits every bin).
+// search, for a sung note and for silence (where the search visits every bin); first as the
+// transform of the buffer (a channel without the capture's reading), then as the capture's
+// reading shows it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -33,12 +35,14 @@ void singInto(audio::System* system, double f0)
     system->advance(samples.size());
 }
 
-void analyse(benchmark::State& state, double f0)
+// `hear` gives the microphone what it reads: recorded samples, or the capture's reading.
+template <class Hear>
+void analyse(benchmark::State& state, Hear&& hear)
 {
     audio::System* system = soundSystem();
     Microphone microphone;
     microphone.recordStart(0);
-    singInto(system, f0);
+    hear(system);
     int bin = 0;
     for (auto _ : state) {
         float loudness = 0;
@@ -52,18 +56,26 @@ void analyse(benchmark::State& state, double f0)
 
 void BM_VoiceAnalysisSungNote(benchmark::State& state)
 {
-    analyse(state, 220.0);
+    analyse(state, [](audio::System* system) { singInto(system, 220.0); });
 }
 
 void BM_VoiceAnalysisSilence(benchmark::State& state)
 {
-    analyse(state, 0.0);
+    analyse(state, [](audio::System* system) { singInto(system, 0.0); });
+}
+
+// The spectrum made from the capture's reading (see Mixer::hear): no transform.
+void BM_VoiceAnalysisHeard(benchmark::State& state)
+{
+    const float hz = static_cast<float>(state.range(0));
+    analyse(state, [hz](audio::System* system) { system->getMixer().hear(hz, 0.5f); });
 }
 
 } // namespace
 
 BENCHMARK(BM_VoiceAnalysisSungNote)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VoiceAnalysisSilence)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VoiceAnalysisHeard)->Arg(220)->Arg(0)->ArgName("hz")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

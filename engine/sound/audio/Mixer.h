@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "engine/sound/audio/EchoReference.h"
 #include "engine/sound/audio/Limiter.h"
 
 namespace audio {
@@ -52,8 +54,9 @@ public:
     }
 
     // The sum of every playing voice times the output gain, through the limiter: never above
-    // its ceiling.
+    // its ceiling. What it returns is also kept as the echo canceller's reference.
     void mix(float* stereo, std::size_t frames);
+    EchoReference& getPlayed() { return played; }
     void setOutputGain(float gain);
 
     // Whether a voice plays `sound` or a recording goes into it: it may not be freed yet.
@@ -69,6 +72,12 @@ public:
     // the held voices going again, those still playing the sound they played.
     void holdVoices();
     void resumeHeld();
+    // What the capture hears now, a pitch (0: none) and the loudness it reads as: published
+    // once a hop by the one thread that captures, without a lock, and kept only while recording.
+    void hear(float hz, float amplitude);
+    // Under the lock (see with): the reading of the voice that plays `sound`, if `sound` is the
+    // one recorded into and the capture has published since recording started into it.
+    bool heardBy(const Sound* sound, float* hz, float* amplitude) const;
 
 private:
     Voice* find(int index, uint32_t generation);
@@ -78,12 +87,18 @@ private:
     std::vector<Voice> voices;
     float outputGain = 1;
     Limiter limiter{sampleRate};
+    EchoReference played;
     uint64_t started = 0;
     Sound* recordTarget = nullptr;
     std::size_t recordCursor = 0;
     bool recordLoop = false;
     // Index and generation of each held voice.
     std::vector<std::pair<int, uint32_t>> held;
+    // The sound the published reading belongs to; it stays after the recording stops.
+    static constexpr uint64_t nothingHeard = ~uint64_t(0);
+    const Sound* heardSound = nullptr;
+    std::atomic<bool> listening{false};
+    std::atomic<uint64_t> heard{nothingHeard};
 };
 
 } // namespace audio
