@@ -71,7 +71,7 @@ no_terminal_commands() {
 # --- The game's menu reads every level file and its own images -----------------------------
 start_xvfb
 sky="128 179 217"
-main_page() { colour_near "$(region_colour "$1" 10 10 150 40)" "$sky" 20 && menu_page 4 470 "$1"; }
+main_page() { colour_near "$(region_colour "$1" 10 10 150 40)" "$sky" 20 && menu_page 5 470 "$1"; }
 
 # menu_tree DIR LEVEL [IMAGE=FILE...]: a game folder whose levels are a shipped one and LEVEL,
 # with menu images replaced.
