@@ -11,8 +11,10 @@
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/Shape.h"
 #include "engine/graphics/TextPicture.h"
+#include "game/screens/PausePage.h"
 #include "game/voice/Microphone.h"
 #include "game/voice/VoiceReading.h"
+#include "game/world/GoalDisplay.h"
 #include "game/world/HudLayer.h"
 #include "game/world/TidalGameObject.h"
 #include "game/world/VoiceWaveController.h"
@@ -36,6 +38,8 @@ public:
     void enter() override;
     void leave() override;
     void update() override;
+    // The level, or while the pause page shows, the picture it stopped at under the page.
+    void draw() override;
     virtual void frameUpdate(bool forced, float xRatio, float yRatio);
 
     void endLevel(std::string message);
@@ -44,9 +48,12 @@ public:
     bool isVoiceInputOn() const { return voiceInputOn; }
     void setVoiceInput(bool on);
     Wave* getCurrentWave() const { return waves.getCurrentWave(); }
+    void releaseCurrentWave() { waves.release(); }
     bool isEnded() const { return ended; }
     bool hasBeenLeft() const { return left; }
     const TidalGameObject& getEndScroll() const { return endScroll; }
+    const GoalDisplay& getGoalDisplay() const { return goalDisplay; }
+    const PausePage& getPausePage() const { return pausePage; }
 
 private:
     void layOutHud();
@@ -61,6 +68,7 @@ private:
     void adjustSeaVolume();
     void readKeys(bool nested);
     void dropEndScroll();
+    void backToMenu();
 
     Microphone microphone;
     VoiceWaveController waves;
@@ -93,4 +101,7 @@ private:
     Graphic microphoneGraphic;
     GameObject microphoneIcon;
     uint32_t endTicks = 0;
+    GoalDisplay goalDisplay;
+    // Escape: the level stops under it, and may be left for the menu.
+    PausePage pausePage;
 };

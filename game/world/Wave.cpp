@@ -10,10 +10,28 @@ namespace {
 const double twoPi = 6.283185307179586;
 // Close to two thirds, but this is the width the waves were tuned with.
 const float halfStepFactor = 0.6666f;
+// A wave taller than this is heavy: it rises as fast as any, but its crest moves sideways at
+// most five units a frame, less the taller it stands, so that a shout carries the boat
+// no quicker along the sea than a song.
+const float heavyHeight = 250;
+const float heavyStride = 5;
 
 bool oppositeSigns(float a, float b)
 {
     return (a > 0 && b < 0) || (a < 0 && b > 0);
+}
+
+// The cubic that leaves `end` (at height 0) flat and reaches `inner` with the slope m, the
+// slope held to what keeps it monotone: of the chord's sign and at most three times its
+// steepness (Fritsch and Carlson's bound).
+double monotoneFoot(const Position& end, const Position& inner, double m, double x)
+{
+    const double h = double(inner.x) - double(end.x);
+    const double chord = double(inner.y) / h;
+    const double limit = 3 * chord;
+    m = chord >= 0 ? std::clamp(m, 0.0, limit) : std::clamp(m, limit, 0.0);
+    const double t = (x - double(end.x)) / h;
+    return (3 - 2 * t) * t * t * double(inner.y) + (t - 1) * t * t * h * m;
 }
 
 } // namespace
@@ -39,17 +57,21 @@ void Wave::update()
     ripple();
 }
 
-// The crest closes in by a logarithmic step: long strides when far, a jump when near.
+// The crest closes in by a logarithmic step: long strides when far, a jump when near; a
+// heavy wave's strides sideways are held back by its weight.
 void Wave::grow()
 {
     const Position v = target.minus(crest);
     const float dist = std::sqrt(v.x * v.x + v.y * v.y);
     if (dist != 0) {
         const float step = 4 * std::log(dist);
-        if (step < dist)
-            crest.translate(v.x * step / dist, v.y * step / dist);
-        else
-            crest = target;
+        const float share = step < dist ? step / dist : 1.0f;
+        float sideways = v.x * share;
+        if (crest.y > heavyHeight) {
+            const float most = heavyStride * heavyHeight / crest.y;
+            sideways = std::clamp(sideways, -most, most);
+        }
+        crest.translate(sideways, v.y * share);
     }
     buildShape(halfStepFactor * crest.y);
     releaseCrest = crest;
@@ -107,10 +129,28 @@ void Wave::computeSpline()
         CubicSpline::computeSecondDerivatives(points, pointCount, secondDerivatives);
 }
 
+// Through its two outer points, both at the sea's height, the spline swings below the sea and
+// above it before it climbs the flank: a little valley a boat slides into and rests in however
+// long the wave is held, its bow against the flank. Each foot is a monotone curve instead,
+// from the wave's end to its third point, where it meets the spline's slope.
 Position Wave::evaluate(double x) const
 {
     const float fx = static_cast<float>(x);
     if (!hasShape || x < points[0].x || x > points[pointCount - 1].x)
         return Position(fx, 0);
-    return Position(fx, static_cast<float>(CubicSpline::evaluate(points, secondDerivatives, pointCount, x)));
+    const Position& leftInner = points[2];
+    const Position& rightInner = points[pointCount - 3];
+    double y = 0;
+    if (x < leftInner.x)
+        y = monotoneFoot(points[0], leftInner, slopeAt(leftInner.x), x);
+    else if (x > rightInner.x)
+        y = monotoneFoot(points[pointCount - 1], rightInner, slopeAt(rightInner.x), x);
+    else
+        y = CubicSpline::evaluate(points, secondDerivatives, pointCount, x);
+    return Position(fx, static_cast<float>(y));
+}
+
+double Wave::slopeAt(double x) const
+{
+    return CubicSpline::slopeAt(points, secondDerivatives, pointCount, x);
 }

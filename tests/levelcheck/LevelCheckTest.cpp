@@ -154,11 +154,25 @@ TEST(LevelCheck, ReportsWidthsTheGameRefusesOrCannotFollow)
     std::remove(file.c_str());
 }
 
+TEST(LevelCheck, NamesGoalsThatCannotShowOrPointNowhere)
+{
+    expectExactly(fixtures + "goals.tid", {
+        {10, true, "goal points at \"pearl\", which names no actor and no trigger"},
+        {13, true, "goal points at \"end\", a trigger without a zone"},
+        {19, false, "trigger \"neverWaits\"'s goal never shows: a ChainTrigger without a zone"},
+        {22, false, "trigger \"noAir\"'s goal asks for an essence that the level neither places nor spawns"},
+        {28, false, "trigger \"targetOnly\" has a goalTarget but no goal"},
+        {31, false, "trigger \"long\"'s goal has 77 letters: more than 60"},
+    });
+}
+
 TEST(LevelCheck, PassesACleanLevelWithAWaitingLoop)
 {
     const std::vector<Finding> findings = LevelCheck::check(fixtures + "clean.tid");
     EXPECT_TRUE(findings.empty()) << listed(findings);
     EXPECT_FALSE(LevelCheck::hasErrors(findings));
+    // One wait that starts itself again through a spawn, as the game plays it for a minute.
+    EXPECT_FALSE(LevelCheck::hasErrors(LevelCheck::check("tests/fixtures/levels/single-wait-loop.tid")));
 }
 
 TEST(LevelCheck, ReportsFilesThatCannotBeRead)
@@ -201,7 +215,7 @@ TEST(LevelCheck, FilesPastTheGamesLimitsAreNamedAndLongChainsPass)
     struct Case { std::string file; bool error; const char* fragment; };
     const Case cases[] = {
         {pipe, true, "the file is not a regular file (a named pipe)"},
-        {writeLevel("bomb.tid", "<sea height=\"" + repeated("&a1;", 90) + "\"/>", bomb), true, "its entities could expand"},
+        {writeLevel("bomb.tid", "<sea height=\"" + repeated("&a1;", 90) + "\"/>", bomb), true, "reading it takes more than"},
         {writeLevel("objects.tid", "<background>" + repeated("<gameObject>", 20000) + repeated("</gameObject>", 20000) +
                                        "</background>"),
          true, "the game refuses the file: its elements nest deeper than 100"},

@@ -66,6 +66,37 @@ TEST(Wave, CrestClosesInByALogarithmicStep)
     EXPECT_NEAR(diagonal.getPosition().y, 0.8f * step, 1e-4);
 }
 
+// A loud wave is no faster a ride: above 250 its crest moves sideways at most 5 units a frame,
+// less the taller it stands, while it still rises as fast as any.
+TEST(Wave, ATallWaveMovesSidewaysSlowerTheTallerItStands)
+{
+    struct Case { float height; float distance; float expectedX; const char* why; };
+    const Case cases[] = {
+        {200, 1000, 4 * std::log(1000.0f), "a wave of 200 strides 4 ln d"},
+        {250, 1000, 4 * std::log(1000.0f), "250 is the tallest wave at full pace"},
+        {250.5f, 1000, 5 * 250 / 250.5f, "just taller, it is held to 5 a frame"},
+        {500, 1000, 2.5f, "twice as tall, 2.5 a frame"},
+        {750, -1000, -5.0f / 3, "three times as tall, 1.67, to the left as well"},
+        {500, 2, 2, "a step onto a near target is not held back"},
+    };
+    for (const Case& c : cases) {
+        Wave wave(0);
+        wave.setTarget(Position(0, c.height));
+        while (wave.getPosition().y != c.height)
+            wave.update();
+        wave.setTarget(Position(c.distance, c.height));
+        wave.update();
+        EXPECT_NEAR(wave.getPosition().x, c.expectedX, 1e-3) << c.why;
+        EXPECT_FLOAT_EQ(wave.getPosition().y, c.height) << c.why;
+    }
+
+    Wave rising(0);
+    rising.setTarget(Position(0, 400));
+    rising.getPosition().y = 300;
+    rising.update();
+    EXPECT_NEAR(rising.getPosition().y, 300 + 4 * std::log(100.0f), 1e-3) << "rising is not slowed";
+}
+
 TEST(Wave, ReleasedAt100SwingsThroughZeroAndFinishesAfterASmallTurn)
 {
     Wave wave = releasedAt(100);
@@ -165,4 +196,32 @@ TEST(Wave, CopyStartsItsOwnDecay)
     EXPECT_EQ(copy.getPosition().y, height);
     copy.update();
     EXPECT_EQ(copy.getPosition().y, height) << "decay time back at 0: the height is kept";
+}
+
+// A flank that dips below the sea or bulges before it climbs makes a valley where a floating
+// boat comes to rest beside a held wave: each side must climb steadily from the wave's end to
+// the crest, whatever the height and wherever the ripple is.
+TEST(Wave, EachFlankClimbsSteadilyFromItsEndToTheCrest)
+{
+    for (const float height : {30.0f, 110.0f, 200.0f, 400.0f}) {
+        Wave wave(1000);
+        wave.setTarget(Position(1000, height));
+        for (int frame = 0; frame < 120; ++frame) {
+            wave.update();
+            wave.computeSpline();
+            const float crest = wave.getPosition().y;
+            if (crest != height)
+                continue;
+            const float reach = 3 * 0.6666f * crest;
+            float lastLeft = 0, lastRight = 0;
+            for (float d = reach; d >= 0.3f * crest; d -= 0.5f) {
+                const float left = wave.evaluate(1000 - d).y;
+                const float right = wave.evaluate(1000 + d).y;
+                ASSERT_GE(left, lastLeft - 1e-3f) << "height " << height << ", frame " << frame << ", " << d << " left of the crest";
+                ASSERT_GE(right, lastRight - 1e-3f) << "height " << height << ", frame " << frame << ", " << d << " right of the crest";
+                lastLeft = left;
+                lastRight = right;
+            }
+        }
+    }
 }
