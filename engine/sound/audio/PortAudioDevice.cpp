@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <thread>
 #include <cstdio>
 
 #include "engine/core/Console.h"
@@ -38,7 +40,12 @@ void silenceJack()
 class PortAudioDevice : public Device {
 public:
     PortAudioDevice(Mixer& mixer, double latency) : mixer(mixer), watch(latency) {}
-    ~PortAudioDevice() override { close(stream); }
+    ~PortAudioDevice() override
+    {
+        if (reopening.valid())
+            reopening.wait();
+        close(stream);
+    }
 
     PaError open()
     {
@@ -52,23 +59,18 @@ public:
         return err;
     }
 
+    // Stopping a stream waits for its buffer to play, and a new one may take a second to start
+    // on a busy machine: the switch runs beside the game, which goes on meanwhile.
     void update() override
     {
-        if (const double latency = watch.longerLatency()) {
-            Console::printFormat("Audio: the sound output dropped out %d times (a busy machine); its buffer is now %.0f ms.",
-                                 watch.getUnderruns(), 1e3 * latency);
-            close(stream);
-            stream = nullptr;
-            retry(Clock::now());
-        } else if (!stream && Clock::now() >= nextTry) {
-            retry(Clock::now());
-        }
+        if (reopening.valid())
+            finishReopening();
+        else if (const double latency = watch.longerLatency())
+            startReopening(latency);
     }
     const char* getName() const override { return "PortAudio"; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     static int render(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                       PaStreamCallbackFlags flags, void* userData)
     {
@@ -86,21 +88,42 @@ private:
         Pa_CloseStream(stream);
     }
 
-    // Opening a stream on a machine that busy may time out: it is tried again each second, the
-    // game going on silent meanwhile, and said once.
-    void retry(Clock::time_point now)
+    void startReopening(double latency)
     {
-        const PaError err = open();
-        if (err != paNoError && !stream && nextTry == Clock::time_point())
+        Console::printFormat("Audio: the sound output dropped out %d times (a busy machine); its buffer is now %.0f ms.",
+                             watch.getUnderruns(), 1e3 * latency);
+        reopening = std::async(std::launch::async, [this] {
+            close(stream);
+            stream = nullptr;
+            return open();
+        });
+    }
+
+    // A stream that does not start is tried again each second, the game going on silent
+    // meanwhile; the console hears of it once.
+    void finishReopening()
+    {
+        if (reopening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        const PaError err = reopening.get();
+        if (err == paNoError)
+            return;
+        if (!toldFailure)
             Console::printFormat("Audio: the sound output does not start again (%s); trying each second.",
                                  Pa_GetErrorText(err));
-        nextTry = err == paNoError ? Clock::time_point() : now + std::chrono::seconds(1);
+        toldFailure = true;
+        reopening = std::async(std::launch::async, [this] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            return open();
+        });
     }
 
     Mixer& mixer;
     UnderrunWatch watch;
+    // Only the reopening task touches the stream while it runs.
     PaStream* stream = nullptr;
-    Clock::time_point nextTry; // while the stream does not start again
+    std::future<PaError> reopening;
+    bool toldFailure = false;
 };
 
 } // namespace
