@@ -24,7 +24,7 @@ void printTables()
         for (const corpus::Voice& voice : corpus::voices()) {
             const corpus::Render r = corpus::render(voice, TIDES_CORPUS_DIR);
             for (const corpus::Condition& c : corpus::conditions())
-                std::printf("%s\n", corpus::tableRow(voice.name, c, corpus::read(corpus::hear(r, c), r.notes, conditioned)).c_str());
+                std::printf("%s\n", corpus::tableRow(voice.name, c, corpus::read(corpus::hear(r, c), r, conditioned)).c_str());
         }
     }
     std::printf("\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -63,6 +64,13 @@ public:
     void stopRecording();
     void record(const int16_t* mono, std::size_t count);
 
+    // What the capture hears now, a pitch (0: none) and the loudness it reads as: published
+    // once a hop by the one thread that captures, without a lock, and kept only while recording.
+    void hear(float hz, float amplitude);
+    // Under the lock (see with): the reading of the voice that plays `sound`, if `sound` is the
+    // one recorded into and the capture has published since recording started into it.
+    bool heardBy(const Sound* sound, float* hz, float* amplitude) const;
+
 private:
     Voice* find(int index, uint32_t generation);
     static void mixVoice(Voice& voice, float* stereo, std::size_t frames);
@@ -75,6 +83,11 @@ private:
     Sound* recordTarget = nullptr;
     std::size_t recordCursor = 0;
     bool recordLoop = false;
+    // The sound the published reading belongs to; it stays after the recording stops.
+    static constexpr uint64_t nothingHeard = ~uint64_t(0);
+    const Sound* heardSound = nullptr;
+    std::atomic<bool> listening{false};
+    std::atomic<uint64_t> heard{nothingHeard};
 };
 
 } // namespace audio
