@@ -23,6 +23,10 @@ public:
     // The process's one log, opened the first time it is asked for.
     static FrameLog& get();
 
+    // A log of its own into `path`; off when path is null or empty, or cannot be written.
+    explicit FrameLog(const char* path);
+    ~FrameLog();
+
     bool isOn() const { return file != nullptr; }
     void frame(const PlayScreen& screen, bool forced, const VoicePoint& voice, const Rectangle& view);
     void line(const std::string& text);
@@ -31,8 +35,6 @@ public:
     FrameLog& operator=(const FrameLog&) = delete;
 
 private:
-    explicit FrameLog(const char* path);
-    ~FrameLog();
     void notePage();
 
     std::FILE* file = nullptr;

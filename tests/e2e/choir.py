@@ -159,14 +159,16 @@ class Singer:
         self.note, self.pos = None, 0
         self.fade_from = None  # (note, position) faded out over the next CROSSFADE samples
         self.fade_left = 0
-        self.changes = []  # (monotonic time the change is heard, note before, note after)
+        # (monotonic time the change is heard, note before, note after, index of its sample)
+        self.changes = []
+        self.written = 0
 
     def sing(self, note, legato=True):
         if note == self.note:
             return
         self.fade_from, self.fade_left = (self.note, self.pos), CROSSFADE
         start = STEADY_FROM if (legato and self.note is not None) else 0
-        self.changes.append((None, self.note, note))
+        self.changes.append((None, self.note, note, None))
         self.note, self.pos = note, start
 
     def _take(self, note, pos, n):
@@ -194,9 +196,10 @@ class Singer:
         if self.changes and self.changes[-1][0] is None:
             # This chunk's first sample carries the change: it is played after what the
             # server holds now.
-            _, before, after = self.changes[-1]
-            self.changes[-1] = (time.monotonic() + self.stream.latency(), before, after)
+            _, before, after, _ = self.changes[-1]
+            self.changes[-1] = (time.monotonic() + self.stream.latency(), before, after, self.written)
         self.stream.write(array.array("h", chunk))
+        self.written += CHUNK
 
 
 class FrameLog:

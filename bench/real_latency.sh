@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The voice's latency in the real program: from a note change sung into the microphone to the
+# wave's aim at the new place, median and p90 (bench/real_latency.py says how it is timed).
+# Run by hand after `make build assets`: bench/real_latency.sh [build]. About two minutes;
+# the figures go to <build>/bench-results/real_latency.json.
+set -euo pipefail
+build=$(realpath "${1:-build}")
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+export TIDES_ARTIFACTS=${TIDES_ARTIFACTS:-$build/bench-artifacts}
+source tests/e2e/lib.sh
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+
+# A stored player whose calibration spans MIDI 43 to 67 (the choir test's notes, bins 33 and
+# 134) with the loudest an ordinary -26 dBFS choir reads. The bay's first page is never turned,
+# so its countdown never starts and nothing ends the level while the notes are sung.
+game="$work/game"
+level_tree "$game" res/lvl/1-baie.tid
+cat >"$game/res/dat/userData.tid" <<'XML'
+<?xml version="1.0" encoding="ISO-8859-1"?>
+<tides>
+  <userData>
+    <user name="choeur" lowest="33" highest="134" loudest="0.43"/>
+  </userData>
+</tides>
+XML
+start_pulse "$work/pulse"
+start_xvfb
+frames="$work/frames.log"
+(cd "$game" && TIDES_MIC=pulse TIDES_FRAME_LOG="$frames" exec "$build/tides") >"$TIDES_ARTIFACTS/real-latency.log" 2>&1 &
+GAME_PID=$!
+E2E_PIDS+=("$GAME_PID")
+wait_for_game_line "$TIDES_ARTIFACTS/real-latency.log" "*  The Singing Tides  *" 60
+main_page() { menu_page 4 470 "$1"; }
+player_page() { menu_page "" 309 "$1"; }
+level_page() { menu_page "" 355 "$1"; }
+wait_for_screen real-latency-menu 60 main_page
+press Down Return
+wait_for_screen real-latency-players 30 player_page
+press Return
+wait_for_screen real-latency-levels 30 level_page
+press Return
+wait_for_screen real-latency-play 30 play_screen_shown
+mkdir -p "$build/bench-results"
+python3 bench/real_latency.py --log "$frames" --lowest 33 --highest 134 --notes "$work" \
+  --json "$build/bench-results/real_latency.json"
+cp "$frames" "$TIDES_ARTIFACTS/real-latency-frames.log"
