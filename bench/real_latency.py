@@ -12,8 +12,9 @@ stream's server reports `latency` seconds of sound still ahead of it, so it reac
 sink (and so its monitor, the microphone) at the write's time plus that latency. A second,
 independent clock checks it: the sink's monitor is recorded here too with a small buffer, each
 block stamped as it arrives; the earliest arrival less the samples before it (the lower
-envelope) gives when each recorded sample was in the source, and the onsets after silence found
-in that recording are compared with the times the stream gave them.
+envelope) gives when each recorded sample was in the source. Each change's first samples are
+found in that recording (the sink's mix of one stream and silence is the stream itself), so
+each change gets a second time, and the figures are given by both.
 """
 
 import argparse
@@ -100,11 +101,90 @@ def percentile(values, p):
     return values[lo] + (values[hi] - values[lo]) * (k - lo)
 
 
+def summary(values):
+    if not values:
+        return {"n": 0, "median_ms": None, "p90_ms": None}
+    return {"n": len(values), "median_ms": round(statistics.median(values), 1),
+            "p90_ms": round(percentile(values, 0.9), 1)}
+
+
+def sing_score(singer):
+    """Sings every case; returns (kind, note, number of its change in singer.changes)."""
+    def hold(note, seconds, legato=True):
+        singer.sing(note, legato)
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            singer.step()
+
+    cases = []
+    hold(None, 1.0)
+    for base in BASES:
+        for kind, a, b in STEPS:
+            if a is not None:
+                hold(base + a, HOLD, legato=False)
+            hold(base + b, HOLD)
+            cases.append((kind, base + b, len(singer.changes) - 1))
+            hold(None, QUIET)
+    hold(None, 0.5)
+    return cases
+
+
+def find_in_monitor(recorder, written, changes):
+    """{number of a change: when it was in the source by the recorded monitor}, and the
+    delays (recorded sample less written sample) where each was found."""
+    in_source, delays = {}, []
+    start = recorder.sample_time()
+    heard_first = recorder.first_sound()
+    delay = None if heard_first is None else heard_first - first_sound(written)
+    for number, (_, _, after, index) in enumerate(changes):
+        if after is None or delay is None:
+            continue
+        # The same note comes back often: looked for only near where the last change was.
+        # 50 ms from the change: past an attack's first near-silent samples, which would
+        # match any quiet stretch.
+        at = recorder.find(written[index:index + 2400], index + delay - 480, index + delay + choir.RATE)
+        if at is not None:
+            delay = at - index
+            delays.append(delay)
+            in_source[number] = start + at / choir.RATE
+    return in_source, delays
+
+
+def arrival(frames, heard):
+    """When the aim reached the note heard at `heard` and stayed for two frames: the new
+    note's place is the bin the game read while it was held steady (its last 400 ms), give
+    or take 50 cents. None, and why, when it never did."""
+    steady = [f["bin"] for f in frames if heard + HOLD - 0.4 < f["t"] < heard + HOLD]
+    if not steady:
+        return None, "no frames"
+    place = statistics.median(steady)
+    lo, hi = min(place * 2 ** (-1 / 24.0), place - 1), max(place * 2 ** (1 / 24.0), place + 1)
+    after = [f for f in frames if heard <= f["t"] < heard + HOLD]
+    for f, g in zip(after, after[1:]):
+        if all(lo <= h["bin"] <= hi and h["loud"] > 0.1 for h in (f, g)):
+            return f["t"], None
+    return None, "never at bin %.0f" % place
+
+
+def print_report(report, peak):
+    print("note change -> aim at the new place (real program, choir at %g dBFS peak):" % peak)
+    rows = [(kind, report["cases"][kind]) for kind, _, _ in STEPS if kind in report["cases"]]
+    rows += [("note changes", report["note_changes"]), ("by the monitor", report["by_monitor"])]
+    for name, c in rows:
+        if c["n"]:
+            print("  %-20s n=%2d  median %6.1f ms  p90 %6.1f ms" % (name, c["n"], c["median_ms"], c["p90_ms"]))
+    if report["missed"]:
+        print("  never reached: %s" % report["missed"])
+    c = report["clock_check_ms"]
+    print("  clock check, recorded monitor less the stream's time, %d changes: median %s ms (min %s, max %s)" %
+          (c["n"], c["median"], c["min"], c["max"]))
+    print("  the stream ran dry %d times, the recording lost samples %d times; load average %.1f" %
+          (report["ran_dry"], report["recording_lost"], report["load_average"]))
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--log", required=True)
-    p.add_argument("--lowest", type=int, required=True)
-    p.add_argument("--highest", type=int, required=True)
     p.add_argument("--notes", required=True)
     p.add_argument("--peak", type=float, default=-26)
     p.add_argument("--device", default="voice")
@@ -118,111 +198,48 @@ def main():
     # A roomy buffer: a change is timed from when it is heard, so the buffer only delays the
     # whole score, and it keeps the stream from running dry on a busy machine.
     stream = choir.Stream(args.device, buffer_ms=60)
-    singer = choir.Singer(stream, notes)
-    # Everything written, to find it again in the recording.
-    written = array.array("h")
+    written = array.array("h")  # everything sung, to find it again in the recording
     write = stream.write
-
-    def keep(samples):
-        written.extend(samples)
-        write(samples)
-    stream.write = keep
-
-    def hold(note, seconds, legato=True):
-        singer.sing(note, legato)
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            singer.step()
-
-    cases = []  # (kind, note, index of the change in singer.changes)
+    stream.write = lambda samples: (written.extend(samples), write(samples))
+    singer = choir.Singer(stream, notes)
     try:
-        hold(None, 1.0)
-        for base in BASES:
-            for kind, a, b in STEPS:
-                if a is not None:
-                    hold(base + a, HOLD, legato=False)
-                hold(base + b, HOLD)
-                cases.append((kind, base + b, len(singer.changes) - 1))
-                hold(None, QUIET)
-        hold(None, 0.5)
+        cases = sing_score(singer)
     finally:
         stream.close()
         time.sleep(0.3)
         recorder.stop()
 
+    in_source, delays = find_in_monitor(recorder, written, singer.changes)
     frames = [f for f in choir.FrameLog(args.log).poll() if f["kind"] == "frame" and not f["forced"]]
-    times = [f["mono"] / 1000.0 for f in frames]
-    results = {}
-    missed = []
-    for kind, note, index in cases:
-        heard = singer.changes[index][0]
-        # The new note's place: the bin the game read while it was held steady (its last
-        # 400 ms), and 50 cents either side of it.
-        steady = [f["bin"] for f, t in zip(frames, times) if heard + HOLD - 0.4 < t < heard + HOLD]
-        if not steady:
-            missed.append((kind, note, "no frames"))
-            continue
-        place = statistics.median(steady)
-        lo, hi = min(place * 2 ** (-1 / 24.0), place - 1), max(place * 2 ** (1 / 24.0), place + 1)
-        after = [(t, f) for f, t in zip(frames, times) if heard <= t < heard + HOLD]
-        arrived = None
-        for (t, f), (_, g) in zip(after, after[1:]):
-            if all(lo <= h["bin"] <= hi and h["loud"] > 0.1 for h in (f, g)):
-                arrived = t
-                break
+    for f in frames:
+        f["t"] = f["mono"] / 1000.0
+    results, missed, by_monitor = {}, [], []
+    for kind, note, number in cases:
+        arrived, why = arrival(frames, singer.changes[number][0])
         if arrived is None:
-            missed.append((kind, note, "never at bin %.0f" % place))
+            missed.append((kind, note, why))
             continue
-        results.setdefault(kind, []).append((arrived - heard) * 1000)
-
-    # The second clock: each change's first samples found in the recorded monitor, against
-    # the time the stream gave it. A change of delay between two changes is an underrun (the
-    # stream ran dry and the sink played silence meanwhile).
-    offsets, delays = [], []
-    start = recorder.sample_time()
-    heard_first = recorder.first_sound()
-    delay = None if heard_first is None else heard_first - first_sound(written)
-    for heard, _, after, index in singer.changes:
-        if after is None or delay is None:
-            continue
-        # The same note comes back often: only near where the last change was found, and
-        # later (an underrun only ever delays the rest).
-        at = recorder.find(written[index:index + 480], index + delay - 480, index + delay + choir.RATE // 2)
-        if at is not None:
-            delay = at - index
-            delays.append(delay)
-            offsets.append((start + at / choir.RATE - heard) * 1000)
-
-    everything = [v for k, vs in results.items() if k != "onset after silence" for v in vs]
-    report = {"cases": {k: {"n": len(v), "median_ms": round(statistics.median(v), 1),
-                            "p90_ms": round(percentile(v, 0.9), 1)} for k, v in results.items()},
-              "note changes": {"n": len(everything), "median_ms": round(statistics.median(everything), 1) if everything else None,
-                      "p90_ms": round(percentile(everything, 0.9), 1) if everything else None},
+        results.setdefault(kind, []).append((arrived - singer.changes[number][0]) * 1000)
+        if number in in_source:
+            by_monitor.append((arrived - in_source[number]) * 1000)
+    offsets = [(t - singer.changes[n][0]) * 1000 for n, t in in_source.items()]
+    report = {"cases": {k: summary(v) for k, v in results.items()},
+              "note_changes": summary([v for k, vs in results.items() if k != "onset after silence" for v in vs]),
+              "by_monitor": summary(by_monitor),
               "missed": missed,
               "clock_check_ms": {"n": len(offsets),
                                  "median": round(statistics.median(offsets), 1) if offsets else None,
                                  "min": round(min(offsets), 1) if offsets else None,
                                  "max": round(max(offsets), 1) if offsets else None},
-              "underruns": sum(1 for a, b in zip(delays, delays[1:]) if a != b),
+              "ran_dry": sum(1 for a, b in zip(delays, delays[1:]) if b > a),
+              "recording_lost": sum(1 for a, b in zip(delays, delays[1:]) if b < a),
               "load_average": os.getloadavg()[0],
               "frames": len(frames)}
-    print("note change -> aim at the new place (real program, choir at %g dBFS peak):" % args.peak)
-    for kind, _, _ in STEPS:
-        if kind in report["cases"]:
-            c = report["cases"][kind]
-            print("  %-20s n=%2d  median %6.1f ms  p90 %6.1f ms" % (kind, c["n"], c["median_ms"], c["p90_ms"]))
-    a = report["note changes"]
-    print("  %-20s n=%2d  median %6.1f ms  p90 %6.1f ms" % ("note changes", a["n"], a["median_ms"] or -1, a["p90_ms"] or -1))
-    if missed:
-        print("  never reached: %s" % missed)
-    c = report["clock_check_ms"]
-    print("  clock check: recorded monitor minus stream's time for %d changes: median %s ms (min %s, max %s)" %
-          (c["n"], c["median"], c["min"], c["max"]))
-    print("  stream underruns between changes: %d; load average %.1f" % (report["underruns"], report["load_average"]))
+    print_report(report, args.peak)
     if args.json:
         with open(args.json, "w") as f:
             json.dump(report, f, indent=1)
-    return 0 if everything else 1
+    return 0 if report["note_changes"]["n"] else 1
 
 
 if __name__ == "__main__":

@@ -43,6 +43,6 @@ wait_for_screen real-latency-levels 30 level_page
 press Return
 wait_for_screen real-latency-play 30 play_screen_shown
 mkdir -p "$build/bench-results"
-python3 bench/real_latency.py --log "$frames" --lowest 33 --highest 134 --notes "$work" \
+python3 bench/real_latency.py --log "$frames" --notes "$work" \
   --json "$build/bench-results/real_latency.json"
 cp "$frames" "$TIDES_ARTIFACTS/real-latency-frames.log"
