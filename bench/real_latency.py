@@ -14,7 +14,10 @@ independent clock checks it: the sink's monitor is recorded here too with a smal
 block stamped as it arrives; the earliest arrival less the samples before it (the lower
 envelope) gives when each recorded sample was in the source. Each change's first samples are
 found in that recording (the sink's mix of one stream and silence is the stream itself), so
-each change gets a second time, and the figures are given by both.
+each change gets a second time, and the figures are given by both. The monitor's is the one
+to read: the sink hands its monitor (the game's input) what it renders ahead of the time the
+stream reports it played, so by the stream's clock a change is heard some 15 ms too late and
+the latency looks that much shorter.
 """
 
 import argparse
@@ -167,12 +170,13 @@ def arrival(frames, heard):
 
 
 def print_report(report, peak):
-    print("note change -> aim at the new place (real program, choir at %g dBFS peak):" % peak)
-    rows = [(kind, report["cases"][kind]) for kind, _, _ in STEPS if kind in report["cases"]]
-    rows += [("note changes", report["note_changes"]), ("by the monitor", report["by_monitor"])]
-    for name, c in rows:
-        if c["n"]:
-            print("  %-20s n=%2d  median %6.1f ms  p90 %6.1f ms" % (name, c["n"], c["median_ms"], c["p90_ms"]))
+    print("note change -> aim at the new place (real program, choir at %g dBFS peak), in ms:" % peak)
+    print("  %-20s %-29s %s" % ("", "by the monitor", "by the stream's clock"))
+    names = [kind for kind, _, _ in STEPS if kind in report["cases"]] + ["note changes"]
+    for name in names:
+        m, c = report["by_monitor"][name], report["cases"][name]
+        print("  %-20s n=%2d median %5s p90 %5s   n=%2d median %5s p90 %5s" %
+              (name, m["n"], m["median_ms"], m["p90_ms"], c["n"], c["median_ms"], c["p90_ms"]))
     if report["missed"]:
         print("  never reached: %s" % report["missed"])
     c = report["clock_check_ms"]
@@ -213,7 +217,7 @@ def main():
     frames = [f for f in choir.FrameLog(args.log).poll() if f["kind"] == "frame" and not f["forced"]]
     for f in frames:
         f["t"] = f["mono"] / 1000.0
-    results, missed, by_monitor = {}, [], []
+    results, missed, by_monitor = {}, [], {}
     for kind, note, number in cases:
         arrived, why = arrival(frames, singer.changes[number][0])
         if arrived is None:
@@ -221,11 +225,12 @@ def main():
             continue
         results.setdefault(kind, []).append((arrived - singer.changes[number][0]) * 1000)
         if number in in_source:
-            by_monitor.append((arrived - in_source[number]) * 1000)
+            by_monitor.setdefault(kind, []).append((arrived - in_source[number]) * 1000)
     offsets = [(t - singer.changes[n][0]) * 1000 for n, t in in_source.items()]
-    report = {"cases": {k: summary(v) for k, v in results.items()},
-              "note_changes": summary([v for k, vs in results.items() if k != "onset after silence" for v in vs]),
-              "by_monitor": summary(by_monitor),
+    for timed in (results, by_monitor):
+        timed["note changes"] = [v for k, vs in timed.items() if k != "onset after silence" for v in vs]
+    report = {"cases": {k: summary(results.get(k, [])) for k in list(results) + ["note changes"]},
+              "by_monitor": {k: summary(by_monitor.get(k, [])) for k in list(results) + ["note changes"]},
               "missed": missed,
               "clock_check_ms": {"n": len(offsets),
                                  "median": round(statistics.median(offsets), 1) if offsets else None,
@@ -239,7 +244,7 @@ def main():
     if args.json:
         with open(args.json, "w") as f:
             json.dump(report, f, indent=1)
-    return 0 if report["note_changes"]["n"] else 1
+    return 0 if report["cases"]["note changes"]["n"] else 1
 
 
 if __name__ == "__main__":
