@@ -17,30 +17,14 @@ trap 'e2e_cleanup; rm -rf "$work"' EXIT
 # so its countdown never starts and nothing ends the level while the notes are sung.
 game="$work/game"
 level_tree "$game" res/lvl/1-baie.tid
-cat >"$game/res/dat/userData.tid" <<'XML'
-<?xml version="1.0" encoding="ISO-8859-1"?>
-<tides>
-  <userData>
-    <user name="choeur" lowest="33" highest="134" loudest="0.43"/>
-  </userData>
-</tides>
-XML
+store_player "$game/res/dat/userData.tid" choeur 33 134 0.43
 start_pulse "$work/pulse"
 start_xvfb
 frames="$work/frames.log"
-(cd "$game" && TIDES_MIC=pulse TIDES_FRAME_LOG="$frames" exec "$build/tides") >"$TIDES_ARTIFACTS/real-latency.log" 2>&1 &
-GAME_PID=$!
-E2E_PIDS+=("$GAME_PID")
+export TIDES_MIC=pulse TIDES_FRAME_LOG="$frames"
+start_game_in "$game" "$build/tides" "$TIDES_ARTIFACTS/real-latency.log"
 wait_for_game_line "$TIDES_ARTIFACTS/real-latency.log" "*  The Singing Tides  *" 60
-main_page() { menu_page 4 470 "$1"; }
-player_page() { menu_page "" 309 "$1"; }
-level_page() { menu_page "" 355 "$1"; }
-wait_for_screen real-latency-menu 60 main_page
-press Down Return
-wait_for_screen real-latency-players 30 player_page
-press Return
-wait_for_screen real-latency-levels 30 level_page
-press Return
+play_from_menu real-latency
 wait_for_screen real-latency-play 30 play_screen_shown
 mkdir -p "$build/bench-results"
 python3 bench/real_latency.py --log "$frames" --notes "$work" \

@@ -34,34 +34,17 @@ sing "$work/loud.wav"
 wait "$SING_PID" 2>/dev/null || true
 loudest=$(awk '$1 == "bin" && $4 > m { m = $4 } END { print m }' "$ARTIFACTS/play-choir-probe.log")
 awk -v l="$loudest" 'BEGIN { exit !(l > 0.1) }' || fail "the choir was not heard (loudest $loudest)"
-cat >"$game/res/dat/userData.tid" <<XML
-<?xml version="1.0" encoding="ISO-8859-1"?>
-<tides>
-  <userData>
-    <user name="choeur" lowest="$lowest" highest="$highest" loudest="$loudest"/>
-  </userData>
-</tides>
-XML
+store_player "$game/res/dat/userData.tid" choeur "$lowest" "$highest" "$loudest"
 echo "stored player: lowest $lowest, highest $highest, loudest $loudest"
 
 start_xvfb
 log="$ARTIFACTS/play-choir.log"
 frames="$ARTIFACTS/play-choir-frames.log"
 rm -f "$frames" "$ARTIFACTS"/play-choir-[0-9]*.png
-(cd "$game" && TIDES_FRAME_LOG="$frames" exec "$binary") >"$log" 2>&1 &
-GAME_PID=$!
-E2E_PIDS+=("$GAME_PID")
+TIDES_FRAME_LOG="$frames" start_game_in "$game" "$binary" "$log"
 wait_for_game_line "$log" "*  The Singing Tides  *" 60
 
-main_page() { menu_page 4 470 "$1"; }
-player_page() { menu_page "" 309 "$1"; }
-wait_for_screen play-choir-menu 60 main_page
-press Down Return                     # "Continuer une partie"
-wait_for_screen play-choir-players 30 player_page
-press Return                          # the stored player
-level_page() { menu_page "" 355 "$1"; }
-wait_for_screen play-choir-levels 30 level_page
-press Return                          # the bay, the only level
+play_from_menu play-choir
 for _ in $(seq 100); do
   [ -s "$frames" ] && break
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped (see $log)"
