@@ -16,7 +16,7 @@ class PlayScreen;
 // Frame lines are "frame" then key=value fields; positions on screen are in the window's
 // logical pixels (1024 x 768) from its bottom-left corner, as the HUD places things; "mono"
 // is CLOCK_MONOTONIC in milliseconds, the clock other programs on the machine can read too.
-// The goal's text ends the line. Other lines: "level FILE" when a level starts, "end MESSAGE"
+// The goal's text ends the line; texts are the game's own, in Latin-1. Other lines: "level FILE" when a level starts, "end MESSAGE"
 // when it ends, "page TEXT" when the text box shows a page (or "page" alone when it closes).
 class FrameLog {
 public:
