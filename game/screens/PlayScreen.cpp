@@ -9,6 +9,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/motion/Collision.h"
 #include "engine/sound/PitchedSound.h"
+#include "game/screens/FrameLog.h"
 #include "game/data/HudLayout.h"
 #include "game/data/UserProfile.h"
 #include "game/data/XmlLoader.h"
@@ -85,6 +86,7 @@ void PlayScreen::enter()
         actor->setActive(true, this);
 
     ended = false;
+    FrameLog::get().line("level " + levelFile);
     buildEndScroll();
     microphone.recordStart(100);
     seaSound->play();
@@ -159,10 +161,9 @@ void PlayScreen::setVoiceInput(bool on)
 void PlayScreen::frameUpdate(bool forced, float xRatio, float yRatio)
 {
     const Rectangle view = GameManager::getInstance()->getViewRectangle();
-    Position at;
-    float amp = 0;
-    aim(forced, xRatio, yRatio, view, at, amp);
-    waves.update(*Level::getInstance()->getSea(), at, amp, GameManager::getFrameRate());
+    const VoicePoint voice = aim(forced, xRatio, yRatio, view);
+    const float amp = voice.loudness;
+    waves.update(*Level::getInstance()->getSea(), Position(voice.x, voice.y), amp, GameManager::getFrameRate());
     zoomCamera(view);
     keepCameraInLevel();
     followBoat();
@@ -172,25 +173,28 @@ void PlayScreen::frameUpdate(bool forced, float xRatio, float yRatio)
     registerContacts();
     adjustSeaVolume();
     readKeys(forced);
+    if (FrameLog::get().isOn())
+        FrameLog::get().frame(*this, forced, voice, view);
     if (ended)
         dropEndScroll();
 }
 
-void PlayScreen::aim(bool forced, float xRatio, float yRatio, const Rectangle& view, Position& at, float& amp)
+VoicePoint PlayScreen::aim(bool forced, float xRatio, float yRatio, const Rectangle& view)
 {
     Position left;
     float width = 0, height = 0;
     view.getBounds(left, width, height);
     const float levelHeight = Level::getInstance()->getHeight();
+    VoicePoint point;
     if (forced) {
-        at.set(left.x + width * xRatio, levelHeight * yRatio);
-        amp = loudest * yRatio;
+        point.x = left.x + width * xRatio;
+        point.y = levelHeight * yRatio;
+        point.loudness = loudest * yRatio;
         waves.setQuietTime(0);
     } else if (voiceInputOn) {
-        const VoicePoint point = reading.read(microphone, left.x, width, levelHeight);
-        at.set(point.x, point.y);
-        amp = point.loudness;
+        point = reading.read(microphone, left.x, width, levelHeight);
     }
+    return point;
 }
 
 void PlayScreen::zoomCamera(const Rectangle& view)
@@ -392,6 +396,7 @@ void PlayScreen::endLevel(std::string message)
     endText.render();
     endText.getProperties().setReference(endText.getTextWidth() * 0.5f, endText.getTextHeight());
     endTicks = GameClock::now();
+    FrameLog::get().line("end " + message);
     EssenceCombo* combo = level->getEssenceCombo();
     while (!combo->isEmpty()) {
         combo->closeCombo();

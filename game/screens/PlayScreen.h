@@ -58,7 +58,7 @@ public:
 private:
     void layOutHud();
     void buildEndScroll();
-    void aim(bool forced, float xRatio, float yRatio, const Rectangle& view, Position& at, float& amp);
+    VoicePoint aim(bool forced, float xRatio, float yRatio, const Rectangle& view);
     void zoomCamera(const Rectangle& view);
     float zoomUnderTextBox(float viewBottom, float seaLevel, float boatTop) const;
     void zoomBack(float seaLevel);

@@ -31,6 +31,7 @@ VoicePoint VoiceReading::normalise(int bin, float loudness, float viewLeft, floa
 
     VoicePoint point;
     point.loudness = loudness;
+    point.bin = bin;
     // A calibration with one single pitch has no span: every note aims at the left edge.
     // The differences are taken in 64 bits: a stored calibration may span the whole int range.
     const int64_t span = int64_t(highest) - lowest;

@@ -11,6 +11,7 @@ struct VoicePoint {
     float x = 0;        // across the view: the calibrated lowest pitch at its left edge
     float y = 0;        // level height times the recent mean loudness
     float loudness = 0; // this frame's loudness, at most the calibrated loudest
+    int bin = 0;        // the pitch the point aims at, inside the calibration
 };
 
 // Turns microphone readings into voice points with the player's calibration, keeping the

@@ -35,6 +35,7 @@ public:
     float getArrowAngle() const { return arrowAngle; }
     // The marks over goal places on screen.
     const std::vector<Position>& getMarks() const { return marks; }
+    const GoalTracker& getTracker() const { return tracker; }
 
 private:
     void layOut(uint32_t ticks);

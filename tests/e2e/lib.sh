@@ -195,6 +195,32 @@ open_first_level() {
   wait_for_screen "$5" 20 play_screen_shown
 }
 
+# store_player FILE NAME LOWEST HIGHEST LOUDEST: a profile file holding one calibrated player.
+store_player() {
+  cat >"$1" <<XML
+<?xml version="1.0" encoding="ISO-8859-1"?>
+<tides>
+  <userData>
+    <user name="$2" lowest="$3" highest="$4" loudest="$5"/>
+  </userData>
+</tides>
+XML
+}
+
+# play_from_menu NAME: from the main page of the game just started (GAME_PID), "Continuer une
+# partie", the one stored player and the one level; screenshots NAME-menu, -players, -levels.
+play_from_menu() {
+  main_page() { menu_page 4 470 "$1"; }
+  one_player() { menu_page "" 309 "$1"; }
+  one_level() { menu_page "" 355 "$1"; }
+  wait_for_screen "$1-menu" 60 main_page
+  press Down Return
+  wait_for_screen "$1-players" 30 one_player
+  press Return
+  wait_for_screen "$1-levels" 30 one_level
+  press Return
+}
+
 # play_screen_shown FILE: the combo tray's wood and the score plaque's slate are on screen.
 play_screen_shown() {
   [ "$(count_pixels "$1" 200x12+440+728 'abs(r-0.78)<0.06&&abs(g-0.66)<0.06&&abs(b-0.5)<0.06')" -ge 800 ] &&

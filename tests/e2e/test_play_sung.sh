@@ -18,14 +18,7 @@ done
 ln -s "$repo/res/dat/hud.tid" "$repo/res/dat/soundPools.tid" "$work/res/dat/"
 cp "$repo/tests/fixtures/play/sung_wave.tid" "$work/res/lvl/chant.tid"
 # Bins 40 to 160 span the view: bin 100 (293 Hz) aims at its middle.
-cat >"$work/res/dat/userData.tid" <<'XML'
-<?xml version="1.0" encoding="ISO-8859-1"?>
-<tides>
-  <userData>
-    <user name="marin" lowest="40" highest="160" loudest="0.5"/>
-  </userData>
-</tides>
-XML
+store_player "$work/res/dat/userData.tid" marin 40 160 0.5
 cp "$work/res/dat/userData.tid" "$work/profile-before.tid"
 
 # The voice: quiet while the level settles, a held note with two softer overtones, quiet again.

@@ -38,7 +38,9 @@ protected:
     }
     void TearDown() override
     {
-        if (manager->getCurrentState() == screen)
+        // A finished level has gone back to this fixture's menu, which dies with it: the next
+        // test's first change of screen would leave it.
+        if (manager->getCurrentState() == screen || manager->getCurrentState() == &menu)
             manager->changeState(nullptr);
         delete screen;
         manager->deleteDisposedStates();
