@@ -14,16 +14,19 @@ namespace audio {
 namespace {
 
 // The residual stage is the library's noise suppressor, asked for echo only: its noise
-// suppression wipes held notes out as steady noise, so it may take at most a decibel.
+// suppression wipes held notes out as steady noise, so it may take at most a decibel. Where
+// someone sings over the echo it takes 5 dB, not the library's 15: the short filter leaves
+// little to take, and more would take the quieter parts of the voice with it.
 SpeexPreprocessState* residualSuppressor(SpeexEchoState* echo, std::size_t hop)
 {
     SpeexPreprocessState* state = speex_preprocess_state_init(static_cast<int>(hop), Mixer::sampleRate);
-    int off = 0, on = 1, noiseDb = -1;
+    int off = 0, on = 1, noiseDb = -1, underVoiceDb = -5;
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_DENOISE, &on);
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &noiseDb);
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_AGC, &off);
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_DEREVERB, &off);
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_ECHO_STATE, echo);
+    speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &underVoiceDb);
 
     return state;
 }
@@ -36,18 +39,21 @@ int16_t toShort(float sample)
 } // namespace
 
 EchoCanceller::EchoCanceller(EchoReference& played, VoiceConditioner& next)
-    : played(played), next(next), echo(speex_echo_state_init(static_cast<int>(hop), static_cast<int>(tail))),
-      residual(nullptr), line(EchoDelay::longest + hop, 0.0f)
+    : played(played), next(next), whole(speex_echo_state_init(static_cast<int>(hop), static_cast<int>(tail))),
+      afterDelay(speex_echo_state_init(static_cast<int>(hop), static_cast<int>(tailAfterDelay))), residual(nullptr),
+      line(EchoDelay::longest + hop, 0.0f)
 {
     int rate = Mixer::sampleRate;
-    speex_echo_ctl(echo, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
-    residual = residualSuppressor(echo, hop);
+    speex_echo_ctl(whole, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
+    speex_echo_ctl(afterDelay, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
+    residual = residualSuppressor(whole, hop);
 }
 
 EchoCanceller::~EchoCanceller()
 {
     speex_preprocess_state_destroy(residual);
-    speex_echo_state_destroy(echo);
+    speex_echo_state_destroy(afterDelay);
+    speex_echo_state_destroy(whole);
 }
 
 void EchoCanceller::hear(const int16_t* mono, std::size_t count)
@@ -67,15 +73,36 @@ void EchoCanceller::hear(const int16_t* mono, std::size_t count)
 
 void EchoCanceller::cancelHop()
 {
-    // A jump in the reference, or a new delay, is a new path from speakers to microphone.
+    // A jump in the reference is a new path from speakers to microphone; a new delay is one
+    // for the short filter only.
     const bool inStep = played.take(reference.data(), hop);
-    if (delay.listen(heard.data(), reference.data(), hop) || !inStep)
-        speex_echo_state_reset(echo);
+    const bool newDelay = delay.listen(heard.data(), reference.data(), hop);
+    if (!inStep)
+        speex_echo_state_reset(whole);
+    if (newDelay || !inStep)
+        restartAfterDelay();
+    const bool handedOver = learnt >= learningHops;
+    if (!handedOver) {
+        std::transform(reference.begin(), reference.end(), playedHop.begin(), toShort);
+        speex_echo_cancellation(whole, heard.data(), playedHop.data(), cleaned.data());
+    }
     holdBack();
-    std::transform(heldBack.begin(), heldBack.end(), playedHop.begin(), toShort);
-    speex_echo_cancellation(echo, heard.data(), playedHop.data(), cleaned.data());
+    if (delay.isKnown()) {
+        std::transform(heldBack.begin(), heldBack.end(), playedHop.begin(), toShort);
+        speex_echo_cancellation(afterDelay, heard.data(), playedHop.data(), handedOver ? cleaned.data() : learning.data());
+        if (!handedOver && ++learnt == learningHops)
+            speex_preprocess_ctl(residual, SPEEX_PREPROCESS_SET_ECHO_STATE, afterDelay);
+    }
     speex_preprocess_run(residual, cleaned.data());
     next.hear(cleaned.data(), hop);
+}
+
+// The short filter learns again; the long one cancels meanwhile.
+void EchoCanceller::restartAfterDelay()
+{
+    speex_echo_state_reset(afterDelay);
+    learnt = 0;
+    speex_preprocess_ctl(residual, SPEEX_PREPROCESS_SET_ECHO_STATE, whole);
 }
 
 // The reference of this hop as it was played the delay (less a little) before.

@@ -60,26 +60,27 @@ void EchoDelay::add(float heardSample, float playedSample)
     heardHistory[written % history] = heardSample;
     playedHistory[written % history] = playedSample;
     ++written;
-    if (++sinceLast >= every && written >= window + reach) {
+    if (++sinceLast >= every && written >= window / 2 + reach) {
         sinceLast = 0;
         estimate();
     }
 }
 
-// The heard window (the last second) against the reference from `reach` earlier on: the
-// correlation at offset m is that of the heard sound with the reference reach - m samples
-// before it.
+// The heard window (the last second, or the half second or more heard so far) against the
+// reference from `reach` earlier on: the correlation at offset m is that of the heard sound
+// with the reference reach - m samples before it.
 void EchoDelay::estimate()
 {
-    const std::size_t start = written - window - reach;
+    const std::size_t heardLength = std::min(window, written - reach);
+    const std::size_t start = written - heardLength - reach;
     double heardPower = 0, playedPower = 0;
     for (std::size_t i = 0; i < points; ++i) {
-        heardWindow[i] = i < window ? heardHistory[(start + reach + i) % history] : 0.0f;
-        playedWindow[i] = i < window + reach ? playedHistory[(start + i) % history] : 0.0f;
+        heardWindow[i] = i < heardLength ? heardHistory[(start + reach + i) % history] : 0.0f;
+        playedWindow[i] = i < heardLength + reach ? playedHistory[(start + i) % history] : 0.0f;
         heardPower += double(heardWindow[i]) * heardWindow[i];
         playedPower += double(playedWindow[i]) * playedWindow[i];
     }
-    if (heardPower < quiet * quiet * window || playedPower < quiet * quiet * window)
+    if (heardPower < quiet * quiet * heardLength || playedPower < quiet * quiet * heardLength)
         return;
     fftwf_execute(heardPlan);
     fftwf_execute(playedPlan);
@@ -106,9 +107,10 @@ void EchoDelay::estimate()
     // Taken once it is found twice running: one match may be a chance one.
     if (candidate >= 0 && std::labs(found - candidate) <= sameLag) {
         const std::size_t next = std::size_t(found) * rateDivider;
-        changed = std::labs(long(next) - long(lag)) > sameLag * long(rateDivider);
+        changed = !known || std::labs(long(next) - long(lag)) > sameLag * long(rateDivider);
         if (changed)
             lag = next;
+        known = true;
     }
     candidate = found;
 }

@@ -12,8 +12,9 @@ namespace audio {
 // matches what was played (a cross-correlation weighted by phase only, which finds the lag of
 // noise and music alike and is not fooled by the loudest notes). An adaptive filter learns an
 // echo that arrives at once far better than one that arrives 200 ms late, so the canceller
-// holds its reference back by this much. Works at 8 kHz, twice a second; it never allocates
-// after construction.
+// holds its reference back by this much. Works at 8 kHz, four times a second, from half a
+// second of sound on, so that the lag is known about a second after the game starts to sound
+// and the canceller has learnt it before anyone sings; it never allocates after construction.
 class EchoDelay {
 public:
     static constexpr std::size_t rateDivider = 6;
@@ -26,17 +27,18 @@ public:
     EchoDelay& operator=(const EchoDelay&) = delete;
 
     // A hop of what was heard and of the reference read with it, both at 48 kHz. True when
-    // the lag it has settled on changed; getLag() then says the new one.
+    // it first settles on a lag and whenever that lag changes; getLag() then says the new one.
     bool listen(const int16_t* heard, const float* played, std::size_t count);
     // Frames at 48 kHz by which the heard sound follows the reference; 0 until it is known.
     std::size_t getLag() const { return lag; }
+    bool isKnown() const { return known; }
 
 private:
     static constexpr std::size_t window = 8192;               // 1 s at 8 kHz
     static constexpr std::size_t reach = longest / rateDivider;
     static constexpr std::size_t points = 16384;              // room for window + reach
     static constexpr std::size_t history = points;
-    static constexpr std::size_t every = 4000;                // half a second at 8 kHz
+    static constexpr std::size_t every = 2000;                // a quarter of a second at 8 kHz
 
     void add(float heardSample, float playedSample);
     void estimate();
@@ -56,6 +58,7 @@ private:
     std::size_t lag = 0;
     long candidate = -1;  // a lag found once, waiting to be found again
     bool changed = false;
+    bool known = false;
 };
 
 } // namespace audio

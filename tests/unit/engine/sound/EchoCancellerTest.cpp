@@ -140,7 +140,9 @@ TEST(EchoCanceller, AVoiceOverTheEchoStillReadsItsNote)
 }
 
 // The lag of the game's sound in what the microphone hears, found within a millisecond from
-// the reference as the canceller reads it; none is claimed from silence.
+// the reference as the canceller reads it, and little more than a second after the sound
+// starts (the canceller's filter must learn it before anyone sings); none is claimed from
+// silence.
 TEST(EchoDelay, FindsHowLateTheSpeakersAreHeard)
 {
     const std::vector<float> played = tune(3);
@@ -154,12 +156,20 @@ TEST(EchoDelay, FindsHowLateTheSpeakersAreHeard)
     for (const Case& c : {Case{0, &soon, 0}, Case{100, &late, 4800}, Case{200, &latest, 9600}, Case{0, &nothing, -1}}) {
         audio::EchoDelay delay;
         const std::vector<int16_t> pcm = shorts(*c.heard);
-        for (std::size_t at = 0; at + 480 <= pcm.size(); at += 480)
+        double knownAfter = -1;
+        for (std::size_t at = 0; at + 480 <= pcm.size(); at += 480) {
             delay.listen(pcm.data() + at, played.data() + at, 480);
-        if (c.expected < 0)
+            if (knownAfter < 0 && delay.isKnown())
+                knownAfter = double(at + 480) / rate;
+        }
+        if (c.expected < 0) {
+            EXPECT_FALSE(delay.isKnown()) << "silence";
             EXPECT_EQ(delay.getLag(), 0u) << "silence";
-        else
+        } else {
             EXPECT_NEAR(double(delay.getLag()), double(c.expected), 48.0) << c.delayMs << " ms";
+            EXPECT_GT(knownAfter, 0.0) << c.delayMs << " ms";
+            EXPECT_LE(knownAfter, 1.2) << c.delayMs << " ms";
+        }
     }
 }
 
