@@ -106,6 +106,7 @@ void PlayScreen::layOutHud()
     level->getTextGameObject()->setPosition(hudLayout->textPosition);
     hudLayer.addChild(level->getTextGameObject());
     hudLayer.addChild(level->getEssenceCombo());
+    hudLayer.addChild(&goalDisplay);
 }
 
 void PlayScreen::buildEndScroll()
@@ -360,6 +361,7 @@ void PlayScreen::endLevel(std::string message)
     endScrollSpeed = 40;
     seaSound->stop();
     level->getTextGameObject()->hide();
+    goalDisplay.hide();
     endScroll.setPosition(Position(512, 1200));
     endText.setText(message);
     endText.setWrapWidth(380);

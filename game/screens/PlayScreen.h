@@ -13,6 +13,7 @@
 #include "engine/graphics/TextPicture.h"
 #include "game/voice/Microphone.h"
 #include "game/voice/VoiceReading.h"
+#include "game/world/GoalDisplay.h"
 #include "game/world/HudLayer.h"
 #include "game/world/TidalGameObject.h"
 #include "game/world/VoiceWaveController.h"
@@ -47,6 +48,7 @@ public:
     bool isEnded() const { return ended; }
     bool hasBeenLeft() const { return left; }
     const TidalGameObject& getEndScroll() const { return endScroll; }
+    const GoalDisplay& getGoalDisplay() const { return goalDisplay; }
 
 private:
     void layOutHud();
@@ -93,4 +95,5 @@ private:
     Graphic microphoneGraphic;
     GameObject microphoneIcon;
     uint32_t endTicks = 0;
+    GoalDisplay goalDisplay;
 };

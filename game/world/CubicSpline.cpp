@@ -11,6 +11,26 @@ double slope(const Position& a, const Position& b)
     return (double(b.y) - double(a.y)) / (double(b.x) - double(a.x));
 }
 
+// The segment whose right point is the first not left of x: its left point j, its width h,
+// and where x lies in it, as the shares a of the left point and b of the right one.
+struct Segment {
+    int j;
+    double h;
+    double a;
+    double b;
+};
+
+Segment segmentOf(const Position* p, int n, double x)
+{
+    int j = 0;
+    while (j < n - 2 && double(p[j + 1].x) < x)
+        ++j;
+    const double xl = p[j].x;
+    const double xr = p[j + 1].x;
+    const double h = xr - xl;
+    return Segment{j, h, (xr - x) / h, (x - xl) / h};
+}
+
 } // namespace
 
 void computeSecondDerivatives(const Position* p, int n, double* d)
@@ -46,16 +66,16 @@ void computeSecondDerivatives(const Position* p, int n, double* d)
 
 double evaluate(const Position* p, const double* d, int n, double x)
 {
-    int j = 0;
-    while (j < n - 2 && double(p[j + 1].x) < x)
-        ++j;
-    const double xl = p[j].x;
-    const double xr = p[j + 1].x;
-    const double h = xr - xl;
-    const double a = (xr - x) / h;
-    const double b = (x - xl) / h;
+    const auto [j, h, a, b] = segmentOf(p, n, x);
     return a * p[j].y + b * p[j + 1].y
          + ((a * a * a - a) * d[j] + (b * b * b - b) * d[j + 1]) * (h * h) * 0.16666666666666666;
+}
+
+double slopeAt(const Position* p, const double* d, int n, double x)
+{
+    const auto [j, h, a, b] = segmentOf(p, n, x);
+    return (double(p[j + 1].y) - double(p[j].y)) / h
+         + ((1 - 3 * a * a) * d[j] + (3 * b * b - 1) * d[j + 1]) * h * 0.16666666666666666;
 }
 
 } // namespace CubicSpline

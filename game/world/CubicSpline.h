@@ -13,4 +13,7 @@ void computeSecondDerivatives(const Position* points, int n, double* d);
 // Height of the curve at x, from the segment whose right point is the first not left of x.
 double evaluate(const Position* points, const double* d, int n, double x);
 
+// Slope of the curve at x, from the same segment.
+double slopeAt(const Position* points, const double* d, int n, double x);
+
 } // namespace CubicSpline

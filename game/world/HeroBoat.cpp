@@ -40,7 +40,7 @@ Position crossing(const Contact& c)
 }  // namespace
 
 HeroBoat::HeroBoat()
-    : floatMovement(std::make_unique<FloatMovement>(0.3f, 0.5f, 8.0f, 45.0f, 30.0f, 70.0f, 120.0f))
+    : floatMovement(std::make_unique<FloatMovement>(0.3f, 0.5f, 8.0f, 45.0f, 30.0f, 70.0f, 2 * figureReach))
 {
     hullPicture.setPolygon(Polygon({{70, 0}, {85, 30}, {-85, 30}, {-70, 0}}));
     hullPicture.setLineColor(Color(0.63f, 0.4f, 0.0f, 1.0f));

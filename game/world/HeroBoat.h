@@ -35,6 +35,10 @@ public:
     static int leanFor(float speed);
     // How far the boat with its puppets reaches above its position: the top of its outline.
     static constexpr float figureHeight = 150;
+    // How far the drawn boat reaches to either side of its position, its ear included when
+    // the boat tilts by 20 degrees. The boat keeps this far from each end of the level, so
+    // that the view, which never leaves the level, shows all of it there.
+    static constexpr float figureReach = 130;
 
 private:
     void collect(TidalGameObject* essence);

@@ -16,6 +16,19 @@ bool oppositeSigns(float a, float b)
     return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
+// The cubic that leaves `end` (at height 0) flat and reaches `inner` with the slope m, the
+// slope held to what keeps it monotone: of the chord's sign and at most three times its
+// steepness (Fritsch and Carlson's bound).
+double monotoneFoot(const Position& end, const Position& inner, double m, double x)
+{
+    const double h = double(inner.x) - double(end.x);
+    const double chord = double(inner.y) / h;
+    const double limit = 3 * chord;
+    m = chord >= 0 ? std::clamp(m, 0.0, limit) : std::clamp(m, limit, 0.0);
+    const double t = (x - double(end.x)) / h;
+    return (3 - 2 * t) * t * t * double(inner.y) + (t - 1) * t * t * h * m;
+}
+
 } // namespace
 
 Wave::Wave(float x) : crest(x, 0) {}
@@ -107,10 +120,28 @@ void Wave::computeSpline()
         CubicSpline::computeSecondDerivatives(points, pointCount, secondDerivatives);
 }
 
+// Through its two outer points, both at the sea's height, the spline swings below the sea and
+// above it before it climbs the flank: a little valley a boat slides into and rests in however
+// long the wave is held, its bow against the flank. Each foot is a monotone curve instead,
+// from the wave's end to its third point, where it meets the spline's slope.
 Position Wave::evaluate(double x) const
 {
     const float fx = static_cast<float>(x);
     if (!hasShape || x < points[0].x || x > points[pointCount - 1].x)
         return Position(fx, 0);
-    return Position(fx, static_cast<float>(CubicSpline::evaluate(points, secondDerivatives, pointCount, x)));
+    const Position& leftInner = points[2];
+    const Position& rightInner = points[pointCount - 3];
+    double y = 0;
+    if (x < leftInner.x)
+        y = monotoneFoot(points[0], leftInner, slopeAt(leftInner.x), x);
+    else if (x > rightInner.x)
+        y = monotoneFoot(points[pointCount - 1], rightInner, slopeAt(rightInner.x), x);
+    else
+        y = CubicSpline::evaluate(points, secondDerivatives, pointCount, x);
+    return Position(fx, static_cast<float>(y));
+}
+
+double Wave::slopeAt(double x) const
+{
+    return CubicSpline::slopeAt(points, secondDerivatives, pointCount, x);
 }

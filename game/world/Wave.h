@@ -30,6 +30,8 @@ private:
     void decay();
     void buildShape(float halfStep);
     void ripple();
+    // The spline's slope at x.
+    double slopeAt(double x) const;
 
     Position crest;
     Position target;

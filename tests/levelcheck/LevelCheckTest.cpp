@@ -154,6 +154,18 @@ TEST(LevelCheck, ReportsWidthsTheGameRefusesOrCannotFollow)
     std::remove(file.c_str());
 }
 
+TEST(LevelCheck, NamesGoalsThatCannotShowOrPointNowhere)
+{
+    expectExactly(fixtures + "goals.tid", {
+        {10, true, "goal points at \"pearl\", which names no actor and no trigger"},
+        {13, true, "goal points at \"end\", a trigger without a zone"},
+        {19, false, "trigger \"neverWaits\"'s goal never shows: a ChainTrigger without a zone"},
+        {22, false, "trigger \"noAir\"'s goal asks for an essence that the level neither places nor spawns"},
+        {28, false, "trigger \"targetOnly\" has a goalTarget but no goal"},
+        {31, false, "trigger \"long\"'s goal has 77 letters: more than 60"},
+    });
+}
+
 TEST(LevelCheck, PassesACleanLevelWithAWaitingLoop)
 {
     const std::vector<Finding> findings = LevelCheck::check(fixtures + "clean.tid");

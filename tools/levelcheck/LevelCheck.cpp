@@ -20,6 +20,9 @@
 #include "engine/graphics/ImageCache.h"
 #include "game/data/XmlLoader.h"
 #include "game/triggers/TidalTrigger.h"
+#include "game/triggers/TriggerContext.h"
+#include "game/world/GoalDisplay.h"
+#include "game/world/GoalTracker.h"
 #include "game/world/Level.h"
 #include "game/world/Sea.h"
 
@@ -304,6 +307,8 @@ private:
         if (!essenceTypes.count(type))
             add(line(e), true, "unknown essence type \"" + type +
                                    "\" (earth, water, air, earth_water, water_air or air_earth)");
+        else
+            placedEssences.insert(type);
     }
 
     static int countChildren(const Element& e, const char* wanted)
@@ -400,9 +405,11 @@ private:
     void checkTriggers(const std::vector<TidalTrigger*>& built, const std::map<std::string, TidalTrigger*>& byId)
     {
         std::map<const TidalTrigger*, size_t> node;
+        const std::set<int> essenceElements = elementsOfEssences(built);
         for (size_t i = 0; i < built.size(); ++i) {
             node[built[i]] = i;
             checkTrigger(*built[i], triggers[i], byId);
+            checkGoal(*built[i], triggers[i], byId, essenceElements);
         }
         std::vector<FiringNode> graph(built.size());
         for (size_t i = 0; i < built.size(); ++i) {
@@ -507,6 +514,55 @@ private:
             add(written.line, true, who + " switches \"" + t.getProperty("trigger") + "\", which names no trigger");
     }
 
+    // The elements of the essences placed in the level or spawned by its triggers; 0 for a
+    // spawn of any element. A two-element essence counts for neither: the watch wants one.
+    std::set<int> elementsOfEssences(const std::vector<TidalTrigger*>& built) const
+    {
+        std::set<int> elements;
+        for (const std::string& type : placedEssences)
+            elements.insert(trigger::elementFromName(type));
+        elements.erase(0);
+        for (const TidalTrigger* t : built)
+            if (t->getType() == "SpawnEssenceTrigger")
+                elements.insert(trigger::elementFromName(t->getProperty("type")));
+        return elements;
+    }
+
+    // A goal shows while its trigger waits for the player, and points at a place it can find.
+    void checkGoal(const TidalTrigger& t, const WrittenTrigger& written, const std::map<std::string, TidalTrigger*>& byId,
+                   const std::set<int>& essenceElements)
+    {
+        const std::string who = "trigger \"" + written.id + "\"";
+        const std::string goal = t.getProperty("goal");
+        const std::string target = t.getProperty("goalTarget");
+        if (goal.empty()) {
+            if (!target.empty())
+                add(written.line, false, who + " has a goalTarget but no goal: nothing shows");
+            return;
+        }
+        if (!GoalTracker::canWait(t))
+            add(written.line, false, who + "'s goal never shows: a " + t.getType() +
+                                         " without a zone never waits for the player");
+        if (goal.size() > static_cast<size_t>(GoalDisplay::longestGoal))
+            add(written.line, false, who + "'s goal has " + std::to_string(goal.size()) + " letters: more than " +
+                                         std::to_string(GoalDisplay::longestGoal) + " do not fit on the goal's plaque");
+        if (!target.empty()) {
+            const auto zone = byId.find(target);
+            if (Level::getInstance()->getActorsById().count(target))
+                return;
+            if (zone == byId.end())
+                add(written.line, true, who + "'s goal points at \"" + target + "\", which names no actor and no trigger");
+            else if (!zone->second->hasZone())
+                add(written.line, true, who + "'s goal points at \"" + target +
+                                            "\", a trigger without a zone: there is no place to point at");
+            return;
+        }
+        const int wanted = trigger::elementFromName(t.getProperty("type"));
+        if (t.getType() == "GotEssenceTrigger" && !essenceElements.count(0) &&
+            !(wanted == 0 ? !essenceElements.empty() : essenceElements.count(wanted) > 0))
+            add(written.line, false, who + "'s goal asks for an essence that the level neither places nor spawns");
+    }
+
     // Triggers that fire each other in a circle with nothing waiting in between (Tarjan's
     // strongly connected components over the immediate firings, walked with a stack of our
     // own: a chain of a hundred thousand triggers is a level of a few megabytes). Returns
@@ -589,6 +645,8 @@ private:
     std::set<std::string> bitmaps;
     std::map<std::string, std::string> imageProblems;
     std::vector<WrittenTrigger> triggers;
+    // The types of the essences the file places, as written.
+    std::set<std::string> placedEssences;
     int levelLine = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameManager.h"
 #include "engine/motion/Collision.h"
+#include "engine/motion/Movement.h"
 #include "game/data/UserProfile.h"
 #include "game/screens/PlayScreen.h"
 #include "game/triggers/TidalTrigger.h"
@@ -17,41 +18,15 @@
 #include "game/world/TextGameObject.h"
 #include "game/world/Wave.h"
 #include "support/GlContext.h"
+#include "unit/game/screens/PlayedLevel.h"
 #include "unit/game/triggers/LevelTriggers.h"
 
 namespace {
 
-class ReturnScreen : public GameState {
-public:
-    void enter() override { ++entered; }
-    void update() override {}
-    int entered = 0;
-};
-
 // A level of open sea played frame by frame, without drawing, in the off-screen context.
-class PlayScreenTest : public GlContextTest {
+class PlayScreenTest : public PlayedLevelTest {
 protected:
-    void SetUp() override
-    {
-        GlContextTest::SetUp();
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-        manager->setViewSize(1024, 768);
-        Position origin;
-        manager->setZoom(1, 1, origin);
-        manager->setCamera(0, 0);
-        Level::getInstance()->setReturnScreen(&menu);
-        manager->changeState(&menu);
-        manager->changeState(screen);
-        boat = Level::getInstance()->getHeroBoat();
-    }
-    void TearDown() override
-    {
-        if (manager->getCurrentState() == screen)
-            manager->changeState(nullptr);
-        delete screen;
-        manager->deleteDisposedStates();
-        SDL_Quit();
-    }
+    PlayScreenTest() : PlayedLevelTest("tests/fixtures/play/open_sea.tid") {}
     void frames(int n, bool forced = false, float x = 0, float y = 0)
     {
         for (int i = 0; i < n; ++i)
@@ -99,12 +74,6 @@ protected:
         screen = new PlayScreen(file, &profile);
         manager->changeState(screen);
     }
-
-    GameManager* manager = GameManager::getInstance();
-    ReturnScreen menu;
-    UserProfile profile{"marin", 20, 120, 0.5f};
-    PlayScreen* screen = new PlayScreen("tests/fixtures/play/open_sea.tid", &profile);
-    HeroBoat* boat = nullptr;
 };
 
 } // namespace
@@ -161,6 +130,29 @@ TEST_F(PlayScreenTest, AViewZoomedOutWiderThanTheLevelStaysPut)
         manager->getViewRectangle().getBounds(corner, w, h);
         ASSERT_GT(w, 3072) << "wider than the level";
         EXPECT_FLOAT_EQ(corner.x, 0) << "frame " << frame << ": the left edge stays at the level's";
+    }
+}
+
+// Driven hard into either end of the level, the boat is drawn whole: the view stops at the
+// level's edge, so the boat has to stop short of it by its own reach.
+TEST_F(PlayScreenTest, AtEitherEndOfTheLevelTheWholeBoatIsInView)
+{
+    struct Case { const char* end; float startX; float speed; };
+    for (const Case c : {Case{"left", 400, -25}, Case{"right", 2700, 25}}) {
+        putBoat(c.startX, 200);
+        for (int frame = 0; frame < 90; ++frame) {
+            boat->getMovement()->setSpeed(c.speed);
+            screen->frameUpdate(false, 0, 0);
+            drawFrame();
+        }
+        Position corner;
+        float w = 0, h = 0;
+        manager->getViewRectangle().getBounds(corner, w, h);
+        const float x = boat->getPosition()->x;
+        EXPECT_GE(x - HeroBoat::figureReach, corner.x) << c.end << " end";
+        EXPECT_LE(x + HeroBoat::figureReach, corner.x + w) << c.end << " end";
+        EXPECT_NEAR(x, c.speed < 0 ? HeroBoat::figureReach : 3072 - HeroBoat::figureReach, 1) << "pressed against the " << c.end << " end";
+        savePng(std::string("boat_at_") + c.end + "_end");
     }
 }
 

@@ -370,3 +370,44 @@ TEST_F(FloatMovementTest, AnActorRidesAWaveDownItsSlope)
     const float angle = graphic.getProperties().getRotation().getAngle();
     EXPECT_TRUE(angle <= 70 || angle >= 290) << angle;
 }
+
+// A player holds a wave 130 pixels behind a boat at rest, its usual height of 110: the boat
+// used to slide into a valley at the wave's foot and stay there, its bow against the flank,
+// for as long as the note lasted. Held still or following the boat, the wave pushes it away.
+TEST_F(FloatMovementTest, AWaveHeldBesideTheBoatPushesItAway)
+{
+    for (const bool follows : {false, true}) {
+        sea = std::make_unique<Sea>(3000, seaLevel, 256);
+        sea->setSwellAmplitude(4);
+        world.sea = sea.get();
+        world.width = 3000;
+        auto m = movement(8, 120);
+        Graphic graphic({}, GraphicProperties(), nullptr);
+        TidalGameObject boat;
+        boat.setGraphic(&graphic);
+        boat.setMovement(m.get());
+        boat.setPosition(Position(500, seaLevel));
+        for (int frame = 0; frame < 60; ++frame) {
+            sea->update(0);
+            boat.update(0);
+        }
+        const float start = boat.getPosition()->x;
+        const float behind = 130;
+        Wave* wave = sea->addWave(Wave(start - behind));
+        wave->setTarget(Position(start - behind, 110));
+        // Three seconds: what "held for a few seconds" means to a player.
+        for (int frame = 0; frame < 90; ++frame) {
+            if (follows)
+                wave->setTarget(Position(boat.getPosition()->x - behind, 110));
+            sea->update(0);
+            boat.update(0);
+            heard();
+        }
+        const float gap = boat.getPosition()->x - wave->getPosition().x;
+        const float reach = 3 * 0.6666f * 110;
+        if (follows)
+            EXPECT_GT(boat.getPosition()->x - start, 300) << "surfing the wave that follows it";
+        else
+            EXPECT_GT(gap, reach - 10) << "pushed off the wave's foot, out of reach of its flank";
+    }
+}

@@ -166,3 +166,31 @@ TEST(Wave, CopyStartsItsOwnDecay)
     copy.update();
     EXPECT_EQ(copy.getPosition().y, height) << "decay time back at 0: the height is kept";
 }
+
+// A flank that dips below the sea or bulges before it climbs makes a valley where a floating
+// boat comes to rest beside a held wave: each side must climb steadily from the wave's end to
+// the crest, whatever the height and wherever the ripple is.
+TEST(Wave, EachFlankClimbsSteadilyFromItsEndToTheCrest)
+{
+    for (const float height : {30.0f, 110.0f, 200.0f, 400.0f}) {
+        Wave wave(1000);
+        wave.setTarget(Position(1000, height));
+        for (int frame = 0; frame < 120; ++frame) {
+            wave.update();
+            wave.computeSpline();
+            const float crest = wave.getPosition().y;
+            if (crest != height)
+                continue;
+            const float reach = 3 * 0.6666f * crest;
+            float lastLeft = 0, lastRight = 0;
+            for (float d = reach; d >= 0.3f * crest; d -= 0.5f) {
+                const float left = wave.evaluate(1000 - d).y;
+                const float right = wave.evaluate(1000 + d).y;
+                ASSERT_GE(left, lastLeft - 1e-3f) << "height " << height << ", frame " << frame << ", " << d << " left of the crest";
+                ASSERT_GE(right, lastRight - 1e-3f) << "height " << height << ", frame " << frame << ", " << d << " right of the crest";
+                lastLeft = left;
+                lastRight = right;
+            }
+        }
+    }
+}
