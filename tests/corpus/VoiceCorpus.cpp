@@ -1,4 +1,5 @@
 #include "VoiceCorpus.h"
+#include "CapturePath.h"
 
 #include <aubio/aubio.h>
 #include <sndfile.h>
@@ -169,10 +170,11 @@ struct Reading {
     float loudness;
 };
 
-std::vector<Reading> readFrames(const std::vector<float>& heard, bool conditioned, float gainDb)
+std::vector<Reading> readFrames(const std::vector<float>& heard, bool conditioned, float gainDb, const Echo* echo)
 {
     audio::System* system = soundSystem();
     audio::VoiceConditioner conditioner(system->getMixer(), gainDb);
+    CapturePath capture(echo, conditioner);
     Microphone microphone;
     microphone.recordStart(0);
     std::vector<Reading> readings;
@@ -181,7 +183,7 @@ std::vector<Reading> readFrames(const std::vector<float>& heard, bool conditione
         for (std::size_t i = 0; i < frameSamples; ++i)
             chunk[i] = static_cast<int16_t>(std::lround(std::clamp(heard[at + i], -1.0f, 32767.0f / 32768.0f) * 32768));
         if (conditioned)
-            conditioner.hear(chunk.data(), chunk.size());
+            capture.hear(heard.data() + at, frameSamples, at);
         else
             system->getMixer().record(chunk.data(), chunk.size());
         system->advance(frameSamples);
@@ -312,10 +314,20 @@ std::vector<float> hear(const Render& render, const Condition& condition)
     return heard;
 }
 
-Result read(const std::vector<float>& heard, const std::vector<Note>& notes, bool conditioned, float gainDb)
+Result read(const std::vector<float>& heard, const std::vector<Note>& notes, bool conditioned, float gainDb,
+            const Echo* echo)
 {
-    const std::vector<Reading> readings = readFrames(heard, conditioned, gainDb);
+    const std::vector<Reading> readings = readFrames(heard, conditioned, gainDb, echo);
     Result result;
+    std::size_t counted = 0;
+    for (const Reading& r : readings) {
+        if (echo && r.time < echo->learntAfter)
+            continue;
+        result.loudestFrame = std::max(result.loudestFrame, double(r.loudness));
+        result.framesAboveWave += r.loudness > 0.1;
+        ++counted;
+    }
+    result.framesAboveWave /= double(std::max<std::size_t>(counted, 1));
     std::vector<double> errors, fromSilence, octave, noteLoudness;
     double loudness = 0;
     std::size_t within = 0, octaves = 0;

@@ -48,6 +48,8 @@ struct Result {
     double settleOctaveMs = 0;       // median over octave steps
     double meanLoudness = 0;         // over steady frames
     double quietestNoteLoudness = 0; // the lowest of the notes' median loudness
+    double loudestFrame = 0;         // the largest loudness of any frame
+    double framesAboveWave = 0;      // share of frames loud enough to raise a wave (above 0.1)
 };
 
 // The render of one voice at 48 kHz, mono, peak at 0 dBFS, with its notes' pitches measured.
@@ -62,9 +64,13 @@ Render render(const Voice& voice, const std::string& folder);
 // The voice as the microphone hears it under `condition` (the noise is seeded: the same each run).
 std::vector<float> hear(const Render& render, const Condition& condition);
 
+struct Echo;
+
 // Through the game's reading frame by frame (30 frames a second), with the capture's
-// conditioning (gain in dB) or, `conditioned` false, the raw samples.
-Result read(const std::vector<float>& heard, const std::vector<Note>& notes, bool conditioned, float gainDb = 0);
+// conditioning (gain in dB) or, `conditioned` false, the raw samples; with `echo`, the game's
+// own sound heard as well, and cancelled as the sound card's capture cancels it.
+Result read(const std::vector<float>& heard, const std::vector<Note>& notes, bool conditioned, float gainDb = 0,
+            const Echo* echo = nullptr);
 
 // One line of the accuracy table, and its header.
 std::string tableHeader();

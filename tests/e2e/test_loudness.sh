@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # How loud the game is to a player: its output recorded from the speakers of a private
-# PulseAudio server, on the menu, the tutorial and every shipped level, with nobody singing.
+# PulseAudio server, on the menu, the tutorial and every shipped level, with nobody singing,
+# and on the pirates' level with a loud voice (its big waves throw the boat among the ships).
 # No screen may reach full scale, none may stand out from the others by more than a few
-# decibels, and all sit near the loudness of ordinary desktop media.
+# decibels, all sit near the loudness of ordinary desktop media, and no stretch of seconds is
+# held at the output's limiter.
 source "$(dirname "$0")/lib.sh"
 binary=$(realpath "$1")
 
@@ -17,6 +19,11 @@ seconds=14
 low=-30
 high=-14
 spread=7
+# Samples a second at the limiter's ceiling (-1 dBFS) that make a second "held at the limiter",
+# and how many such seconds in a row fail. (Before the pirates' sounds were mastered as cues,
+# the loud voice on 3-pirates held 70 to 230 samples a second there for 8 seconds running.)
+held=100
+heldRun=2
 # Levels played at once, each on an X server and speakers of its own.
 batch=3
 
@@ -32,6 +39,14 @@ measure() {
   awk -v p="$peak" 'BEGIN { exit !(p < -0.5) }' || fail "$1 reaches full scale: peak $peak dBFS (see $2)"
   names+=("$1")
   levels+=("$rms")
+  # Samples of each second at the ceiling (either side), and the longest run of held seconds.
+  sox "$2" -t dat - | awk -v held="$held" -v run="$heldRun" -v name="$1" '
+    /^;/ { next }
+    { s = int($1 * 48000 + 0.5); if (s != second) { check(); second = s; n = 0 }
+      if ($2 > 0.888 || $2 < -0.888 || $3 > 0.888 || $3 < -0.888) n++ }
+    function check() { counts = counts " " n; if (n > held) { now++; if (now > most) most = now } else now = 0 }
+    END { check(); printf "%-14s samples at the ceiling each second:%s\n", name, counts; exit !(most < run) }' ||
+    fail "$1 holds the limiter for $heldRun seconds or more (see $2)"
 }
 
 # The menu, and the tutorial's first page after "Nouveau joueur".
@@ -57,15 +72,31 @@ all=()
 for level in "$E2E_REPO"/res/lvl/*.tid; do
   all+=("$(basename "$level" .tid)")
 done
+# The loud player: a choir at -6 dBFS through the microphone, calibrated loudest 0.9.
+all+=(loud)
+parts=()
+for midi in 55 60 64 67 62 57 65 69; do
+  voice_choir "$work/note$midi.wav" "$midi" -6 2
+  voice_quiet "$work/rest$midi.wav" 0.3
+  parts+=("$work/note$midi.wav" "$work/rest$midi.wav")
+done
+voice_sequence "$work/loud.wav" "${parts[@]}"
 declare -A displays pids
 for ((first = 0; first < ${#all[@]}; first += batch)); do
   group=("${all[@]:first:batch}")
   for name in "${group[@]}"; do
-    level_tree "$work/$name" "res/lvl/$name.tid"
+    mic=$work/silence.wav
+    if [ "$name" = loud ]; then
+      level_tree "$work/$name" res/lvl/3-pirates.tid
+      sed -i 's/loudest="[^"]*"/loudest="0.9"/' "$work/$name/res/dat/userData.tid"
+      mic=$work/loud.wav
+    else
+      level_tree "$work/$name" "res/lvl/$name.tid"
+    fi
     pactl load-module module-null-sink sink_name="out-$name" rate=48000 >/dev/null
     start_xvfb
     displays[$name]=$DISPLAY
-    (cd "$work/$name" && PULSE_SINK="out-$name" TIDES_MIC_WAV="$work/silence.wav" exec "$binary") \
+    (cd "$work/$name" && PULSE_SINK="out-$name" TIDES_MIC_WAV="$mic" exec "$binary") \
       >"$ARTIFACTS/loudness-$name.log" 2>&1 &
     pids[$name]=$!
     E2E_PIDS+=("$!")

@@ -69,15 +69,18 @@ Samples shout(const std::vector<Syllable>& syllables, std::initializer_list<doub
 
 }  // namespace
 
+// The ships play at full volume beside the boat (their distance volume reaches 1, where the
+// songs duck the sea first): mastered as nearby sounds they held the mix at the limiter for
+// seconds whenever a loud voice carried the boat among them. They are mastered as cues.
 void makePirates(const std::string& root) {
-    write(root + "/pirate/boat.wav", boatLoop(), Kind::Nearby);
+    write(root + "/pirate/boat.wav", boatLoop(), Kind::Cue);
     // "Arrr!" from three throats.
-    write(root + "/pirate/crew.wav", shout({{vowels::a, 150, 120, 0.75, 26}}, {1.0, 0.82, 1.19}, 50), Kind::Nearby);
+    write(root + "/pirate/crew.wav", shout({{vowels::a, 150, 120, 0.75, 26}}, {1.0, 0.82, 1.19}, 50), Kind::Cue);
     // "Ho hisse !": two rising calls.
     write(root + "/pirate/crew2.wav",
           shout({{vowels::o, 130, 170, 0.28}, {vowels::i, 170, 210, 0.22}, {vowels::e, 200, 150, 0.32}},
                 {1.0, 0.9, 1.12}, 60),
-          Kind::Nearby);
+          Kind::Cue);
 }
 
 }  // namespace snd

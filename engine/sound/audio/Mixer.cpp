@@ -161,6 +161,7 @@ void Mixer::mix(float* stereo, std::size_t frames)
         for (std::size_t i = 0; i < 2 * frames; ++i)
             stereo[i] *= outputGain;
     limiter.process(stereo, frames);
+    played.play(stereo, frames);
 }
 
 void Mixer::setOutputGain(float gain)

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/sound/audio/EchoReference.h"
 #include "engine/sound/audio/Limiter.h"
 
 namespace audio {
@@ -51,8 +52,9 @@ public:
     }
 
     // The sum of every playing voice times the output gain, through the limiter: never above
-    // its ceiling.
+    // its ceiling. What it returns is also kept as the echo canceller's reference.
     void mix(float* stereo, std::size_t frames);
+    EchoReference& getPlayed() { return played; }
     void setOutputGain(float gain);
 
     // Whether a voice plays `sound` or a recording goes into it: it may not be freed yet.
@@ -71,6 +73,7 @@ private:
     std::vector<Voice> voices;
     float outputGain = 1;
     Limiter limiter{sampleRate};
+    EchoReference played;
     uint64_t started = 0;
     Sound* recordTarget = nullptr;
     std::size_t recordCursor = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/Console.h"
+#include "engine/sound/audio/EchoCanceller.h"
 #include "engine/sound/audio/Device.h"
 #include "engine/sound/audio/Mixer.h"
 #include "engine/sound/audio/PortAudioStreams.h"
@@ -16,10 +17,11 @@ namespace audio {
 namespace {
 
 // The stream runs from the first recordStart to exit; the mixer drops what it hears between
-// recordings. What the device hears is conditioned on the way (see VoiceConditioner).
+// recordings. What the device hears loses the game's own sound (see EchoCanceller) and is
+// conditioned on the way (see VoiceConditioner).
 class PortAudioCapture : public Capture {
 public:
-    PortAudioCapture(Mixer& mixer, float gainDb) : conditioner(mixer, gainDb) {}
+    PortAudioCapture(Mixer& mixer, float gainDb) : conditioner(mixer, gainDb), canceller(mixer.getPlayed(), conditioner) {}
     ~PortAudioCapture() override
     {
         if (!stream)
@@ -43,11 +45,12 @@ private:
                     PaStreamCallbackFlags, void* userData)
     {
         if (input)
-            static_cast<PortAudioCapture*>(userData)->conditioner.hear(static_cast<const int16_t*>(input), frames);
+            static_cast<PortAudioCapture*>(userData)->canceller.hear(static_cast<const int16_t*>(input), frames);
         return paContinue;
     }
 
     VoiceConditioner conditioner;
+    EchoCanceller canceller;
     PaStream* stream = nullptr;
 };
 
