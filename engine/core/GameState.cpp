@@ -1,7 +1,6 @@
 #include "engine/core/GameState.h"
 
-#include <SDL/SDL.h>
-
+#include "engine/core/GameClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/PictureBatch.h"
 
@@ -44,7 +43,7 @@ void GameState::draw()
     PictureBatch batch;
     for (GameObject* object : objects)
         if (object && !object->getParent())
-            object->update(SDL_GetTicks());
+            object->update(GameClock::now());
     walking = false;
     objects.remove(nullptr);
 }

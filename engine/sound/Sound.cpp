@@ -18,6 +18,18 @@ audio::SoundInfo recordingBuffer()
 
 } // namespace
 
+void Sound::holdAll()
+{
+    if (audio::System* system = GameManager::getSoundSystem())
+        system->getMixer().holdVoices();
+}
+
+void Sound::resumeHeld()
+{
+    if (audio::System* system = GameManager::getSoundSystem())
+        system->getMixer().resumeHeld();
+}
+
 Sound::~Sound()
 {
     channel.stop();

@@ -29,6 +29,11 @@ public:
     virtual void stop();
     virtual std::string getClassName() const { return "Sound"; }
 
+    // Holds every sound playing now, where it is, until resumeHeld (the microphone goes on
+    // recording); sounds played meanwhile are not held.
+    static void holdAll();
+    static void resumeHeld();
+
     const std::string& getPath() const { return path; }
     float getVolume() const { return volume; }
     float getPan() const { return pan; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/GameClock.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/world/Essence.h"
 
@@ -205,8 +206,19 @@ void Menu::activate()
 {
     if (cursor)
         cursor->setState(3);
-    activationTime = SDL_GetTicks();
+    activationTime = GameClock::now();
     popSound->play();
+}
+
+bool Menu::press(int key)
+{
+    switch (key) {
+    case SDLK_UP: selectPrevious(); return true;
+    case SDLK_DOWN: selectNext(); return true;
+    case SDLK_RETURN:
+    case SDLK_SPACE: activate(); return true;
+    default: return false;
+    }
 }
 
 void Menu::newCursor()

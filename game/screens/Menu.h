@@ -61,6 +61,9 @@ public:
     void selectPrevious();
     void activate();
     void newCursor();
+    // The keys of every menu page: Up and Down choose a line, Return or Space takes it.
+    // False for any other key.
+    bool press(int keySymbol);
 
     const std::list<MenuItem>& getItems() const { return items; }
     int getCurrentIndex() const;

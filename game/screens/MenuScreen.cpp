@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/Console.h"
+#include "engine/core/GameClock.h"
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/data/ProfileFile.h"
@@ -211,18 +212,35 @@ void MenuScreen::enter()
 
     // Made empty when missing, so the next new player has a file to be stored in.
     users = *ProfileFile::load();
+    welcomeGraduate();
     rebuildMainMenu();
     rebuildPlayerMenu();
     // Cursors made before the essences' images were set up would be blank.
     for (Menu* menu : {mainMenu.get(), playerMenu.get(), levelMenu.get()})
         menu->newCursor();
     tideWait = 2000;
-    enterTicks = lastTicks = SDL_GetTicks();
+    enterTicks = lastTicks = GameClock::now();
+}
+
+// A new player back from the tutorial level goes on to the levels as that player: the main
+// page would take the next key for "Nouveau joueur" and start the tutorial all over again.
+void MenuScreen::welcomeGraduate()
+{
+    const UserProfile* graduate = tutorial ? tutorial->getGraduate() : nullptr;
+    if (!graduate || currentPage == levelMenu.get())
+        return;
+    selectedProfile = *graduate;
+    currentPage->setActive(false, this);
+    currentPage = levelMenu.get();
+    currentPage->setPosition(Position(restX, restY));
+    currentPage->setActive(true, this);
 }
 
 void MenuScreen::rebuildMainMenu()
 {
     mainMenu->clear();
+    // The last entry's tutorial may be the very screen handing over to this one.
+    GameManager::getInstance()->disposeOfState(tutorial.release());
     tutorial = std::make_unique<TutorialScreen>();
     mainMenu->addItem(MenuItem("Nouveau joueur", 40, false, newPlayer, tutorial.get()));
     mainMenu->addItem(MenuItem("Continuer une partie", 40, users.empty(), showPage, playerMenu.get(), this));
@@ -254,7 +272,7 @@ void MenuScreen::leave()
 
 void MenuScreen::update()
 {
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = GameClock::now();
     if (now - enterTicks <= 1000)
         return;
     if (currentPage == &placeholderPage && !incomingPage)
@@ -276,15 +294,8 @@ void MenuScreen::readMenuKeys()
     auto* menu = static_cast<Menu*>(currentPage);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type != SDL_KEYDOWN)
-            continue;
-        switch (event.key.keysym.sym) {
-        case SDLK_UP: menu->selectPrevious(); break;
-        case SDLK_DOWN: menu->selectNext(); break;
-        case SDLK_RETURN:
-        case SDLK_SPACE: menu->activate(); break;
-        default: break;
-        }
+        if (event.type == SDL_KEYDOWN)
+            menu->press(event.key.keysym.sym);
     }
 }
 
@@ -337,7 +348,7 @@ void MenuScreen::runTide(uint32_t now)
             tideWait = std::rand() % 5000;
         }
     }
-    lastTicks = SDL_GetTicks();
+    lastTicks = GameClock::now();
 }
 
 void MenuScreen::faceSurfer()

@@ -50,6 +50,7 @@ private:
     void buildLevelPage();
     void rebuildMainMenu();
     void rebuildPlayerMenu();
+    void welcomeGraduate();
     void readMenuKeys();
     void readCreditsKeys();
     void runTide(uint32_t now);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Console.h"
+#include "engine/core/GameClock.h"
 #include "engine/core/GameManager.h"
 #include "engine/motion/Collision.h"
 #include "engine/sound/PitchedSound.h"
@@ -43,6 +44,7 @@ PlayScreen::PlayScreen(const std::string& file, const UserProfile* profile)
       microphonePicture("./res/img/micro.png", GraphicProperties(), nullptr, 0),
       microphoneGraphic({}, GraphicProperties(), nullptr)
 {
+    pausePage.addPauseLines([this] { backToMenu(); });
 }
 
 PlayScreen::~PlayScreen() = default;
@@ -119,6 +121,7 @@ void PlayScreen::buildEndScroll()
 
 void PlayScreen::leave()
 {
+    pausePage.close();
     SDL_ShowCursor(1);
     microphone.recordStop();
     microphone.stop();
@@ -131,7 +134,17 @@ void PlayScreen::leave()
 
 void PlayScreen::update()
 {
-    frameUpdate(false, 0, 0);
+    if (pausePage.isOpen())
+        pausePage.update();
+    else
+        frameUpdate(false, 0, 0);
+}
+
+void PlayScreen::draw()
+{
+    if (!pausePage.isFrozen())
+        GameState::draw();
+    pausePage.draw();
 }
 
 void PlayScreen::setVoiceInput(bool on)
@@ -309,7 +322,7 @@ void PlayScreen::registerContacts()
 
 void PlayScreen::adjustSeaVolume()
 {
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = GameClock::now();
     if (now - lastSeaVolumeTicks < 50)
         return;
     seaSound->setVolume(0.08f - Essence::getSeaDuck());
@@ -325,6 +338,12 @@ void PlayScreen::readKeys(bool nested)
         tappedKey = -1;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (PausePage::isEscape(event)) {
+            // The page takes the keyboard: a key held now is let go of for the level.
+            pressedKey = tappedKey = -1;
+            pausePage.open();
+            return;
+        }
         if (event.type == SDL_KEYDOWN)
             pressedKey = tappedKey = event.key.keysym.sym;
         else if (event.type == SDL_KEYUP)
@@ -340,11 +359,15 @@ void PlayScreen::dropEndScroll()
         endScroll.setPosition(Position(endScroll.getPosition()->x, y - endScrollSpeed < 384 ? 384 : y - endScrollSpeed));
         return;
     }
-    if (SDL_GetTicks() - endTicks > 3000) {
-        GameManager* manager = GameManager::getInstance();
-        manager->changeState(Level::getInstance()->getReturnScreen());
-        manager->disposeOfState(this);
-    }
+    if (GameClock::now() - endTicks > 3000)
+        backToMenu();
+}
+
+void PlayScreen::backToMenu()
+{
+    GameManager* manager = GameManager::getInstance();
+    manager->changeState(Level::getInstance()->getReturnScreen());
+    manager->disposeOfState(this);
 }
 
 void PlayScreen::endLevel(std::string message)
@@ -368,7 +391,7 @@ void PlayScreen::endLevel(std::string message)
     scrollPicture.loadTexture();
     endText.render();
     endText.getProperties().setReference(endText.getTextWidth() * 0.5f, endText.getTextHeight());
-    endTicks = SDL_GetTicks();
+    endTicks = GameClock::now();
     EssenceCombo* combo = level->getEssenceCombo();
     while (!combo->isEmpty()) {
         combo->closeCombo();

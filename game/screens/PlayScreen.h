@@ -11,6 +11,7 @@
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/Shape.h"
 #include "engine/graphics/TextPicture.h"
+#include "game/screens/PausePage.h"
 #include "game/voice/Microphone.h"
 #include "game/voice/VoiceReading.h"
 #include "game/world/GoalDisplay.h"
@@ -37,6 +38,8 @@ public:
     void enter() override;
     void leave() override;
     void update() override;
+    // The level, or while the pause page shows, the picture it stopped at under the page.
+    void draw() override;
     virtual void frameUpdate(bool forced, float xRatio, float yRatio);
 
     void endLevel(std::string message);
@@ -45,10 +48,12 @@ public:
     bool isVoiceInputOn() const { return voiceInputOn; }
     void setVoiceInput(bool on);
     Wave* getCurrentWave() const { return waves.getCurrentWave(); }
+    void releaseCurrentWave() { waves.release(); }
     bool isEnded() const { return ended; }
     bool hasBeenLeft() const { return left; }
     const TidalGameObject& getEndScroll() const { return endScroll; }
     const GoalDisplay& getGoalDisplay() const { return goalDisplay; }
+    const PausePage& getPausePage() const { return pausePage; }
 
 private:
     void layOutHud();
@@ -63,6 +68,7 @@ private:
     void adjustSeaVolume();
     void readKeys(bool nested);
     void dropEndScroll();
+    void backToMenu();
 
     Microphone microphone;
     VoiceWaveController waves;
@@ -96,4 +102,6 @@ private:
     GameObject microphoneIcon;
     uint32_t endTicks = 0;
     GoalDisplay goalDisplay;
+    // Escape: the level stops under it, and may be left for the menu.
+    PausePage pausePage;
 };

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Console.h"
+#include "engine/core/GameClock.h"
 #include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/data/HudLayout.h"
 #include "game/data/UserProfile.h"
 #include "game/data/XmlLoader.h"
 #include "game/screens/PlayScreen.h"
+#include "game/world/Level.h"
 
 namespace {
 
@@ -94,6 +97,8 @@ TutorialScreen::TutorialScreen()
     namePanel.setPosition(Position(panelX, -200));
     textBox.setActive(true, this);
     textBox.hide();
+    // Before the end of the calibration nothing has been stored: the player is not kept.
+    pausePage.addPauseLines([] { GameManager::getInstance()->changeState(Level::getInstance()->getReturnScreen()); });
 }
 
 TutorialScreen::~TutorialScreen()
@@ -124,6 +129,7 @@ void TutorialScreen::enter()
     loudest = 0;
     lowest = highest = 0;
     phase = Talking;
+    graduated = false;
     script.assign(std::begin(scriptLines), std::end(scriptLines));
     currentLine = script.begin();
     textBox.setText(*currentLine);
@@ -138,6 +144,7 @@ void TutorialScreen::enter()
 
 void TutorialScreen::leave()
 {
+    pausePage.close();
     script.clear();
     currentLine = script.end();
     SDL_ShowCursor(1);
@@ -157,6 +164,11 @@ void TutorialScreen::leave()
 
 void TutorialScreen::update()
 {
+    // Looked for in every phase, also in those that leave the other keys queued for later.
+    if (pausePage.isOpen() || pausePage.openOnEscape()) {
+        pausePage.update();
+        return;
+    }
     switch (phase) {
     case Talking: talk(); break;
     case PanelIn: slidePanelIn(); break;
@@ -164,7 +176,7 @@ void TutorialScreen::update()
     case PanelOut: slidePanelOut(); break;
     case Measuring: measure(); break;
     case Waiting:
-        if (SDL_GetTicks() - phaseTicks > 1000)
+        if (GameClock::now() - phaseTicks > 1000)
             resume();
         break;
     case Ending: end(); return;
@@ -176,6 +188,13 @@ void TutorialScreen::update()
     fadeSounds();
 }
 
+void TutorialScreen::draw()
+{
+    if (!pausePage.isFrozen())
+        GameState::draw();
+    pausePage.draw();
+}
+
 // Every queued key press, and a pending advance, moves the script on by one entry.
 void TutorialScreen::talk()
 {
@@ -184,6 +203,10 @@ void TutorialScreen::talk()
         const bool got = SDL_PollEvent(&event) != 0;
         if (!got && !advance)
             return;
+        if (got && PausePage::isEscape(event)) {
+            pausePage.open();
+            return;
+        }
         if ((got && event.type == SDL_KEYDOWN) || advance) {
             step();
             advance = false;
@@ -209,7 +232,7 @@ void TutorialScreen::step()
         godSilenced = true;
         nameAmbience->play();
     } else if (entry == "WAIT") {
-        phaseTicks = SDL_GetTicks();
+        phaseTicks = GameClock::now();
         textBox.setText(" ");
         textBox.setInstruction(" ");
         phase = Waiting;
@@ -269,11 +292,24 @@ void TutorialScreen::slidePanelOut()
     namePanel.setPosition(Position(namePanel.getPosition()->x, y + panelSpeed <= -200 ? -200 : y + panelSpeed));
 }
 
+namespace {
+
+// The accented letters of French, lowercase, in Latin-1: the game's fonts draw them, and a
+// capital is the same byte less 0x20.
+const char* const accentedLetters = "\xe9\xe8\xea\xeb\xe0\xe2\xe4\xee\xef\xf4\xf6\xf9\xfb\xfc\xe7";
+
+bool isAccentedLetter(uint16_t c)
+{
+    return c >= 0xe0 && c <= 0xff && std::strchr(accentedLetters, static_cast<char>(c)) != nullptr;
+}
+
+} // namespace
+
 std::string TutorialScreen::typedText(uint16_t c)
 {
-    if (c >= 'A' && c <= 'Z')
-        c = static_cast<uint16_t>(c - 'A' + 'a');
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ')
+    if ((c >= 'A' && c <= 'Z') || isAccentedLetter(static_cast<uint16_t>(c + 0x20)))
+        c = static_cast<uint16_t>(c + 0x20);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || isAccentedLetter(c))
         return std::string(1, static_cast<char>(c));
     return "";
 }
@@ -310,9 +346,14 @@ void TutorialScreen::typeKey(int key, uint16_t character)
 void TutorialScreen::enterName()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
+        if (PausePage::isEscape(event)) {
+            pausePage.open();
+            break;
+        }
         if (event.type == SDL_KEYDOWN)
             typeKey(event.key.keysym.sym, event.key.keysym.unicode);
+    }
     if (nameText.getText() != playerName) {
         playerName = tidyName(playerName);
         showName();
@@ -334,7 +375,7 @@ void TutorialScreen::measure()
     voiceMeter.hear(bin, magnitude);
     if (!listening && magnitude > 0.1f) {
         listening = true;
-        phaseTicks = SDL_GetTicks();
+        phaseTicks = GameClock::now();
     }
     if (!listening)
         return;
@@ -344,7 +385,7 @@ void TutorialScreen::measure()
         highReadings.push_back(bin);
     else if (magnitude > loudest)
         loudest = magnitude;
-    if (SDL_GetTicks() - phaseTicks > 2000 && magnitude < 0.1f)
+    if (GameClock::now() - phaseTicks > 2000 && magnitude < 0.1f)
         finishMeasuring();
 }
 
@@ -395,7 +436,7 @@ void TutorialScreen::end()
     textBox.show(true);
     textBox.setText(*currentLine);
     textBox.setInstruction(pressAKey);
-    phaseTicks = SDL_GetTicks();
+    phaseTicks = GameClock::now();
     phase = Farewell;
 }
 
@@ -403,12 +444,18 @@ void TutorialScreen::farewell()
 {
     bool pressed = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
+        if (PausePage::isEscape(event)) {
+            pausePage.open();
+            return;
+        }
         pressed = pressed || event.type == SDL_KEYDOWN;
-    if (!pressed && SDL_GetTicks() - phaseTicks <= farewellTime)
+    }
+    if (!pressed && GameClock::now() - phaseTicks <= farewellTime)
         return;
-    UserProfile profile{playerName, lowest, highest, loudest};
-    GameManager::getInstance()->changeState(new PlayScreen("./res/lvl/tuto.tid", &profile));
+    graduate = UserProfile{playerName, lowest, highest, loudest};
+    graduated = true;
+    GameManager::getInstance()->changeState(new PlayScreen("./res/lvl/tuto.tid", &graduate));
 }
 
 void TutorialScreen::showSheet(int index, const int* frames, int count)
@@ -467,7 +514,7 @@ float TutorialScreen::getNameAmbienceVolume() const
 // The god's voice fades out while he listens; the name entry's loop fades in under it.
 void TutorialScreen::fadeSounds()
 {
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = GameClock::now();
     if (now - lastVoiceStep < 51 || !godVoice)
         return;
     fadeStep(*godVoice, !godSilenced, godVoiceVolume);

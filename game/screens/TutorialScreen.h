@@ -9,6 +9,8 @@
 #include "engine/core/GameState.h"
 #include "engine/graphics/Picture.h"
 #include "engine/graphics/TextPicture.h"
+#include "game/data/UserProfile.h"
+#include "game/screens/PausePage.h"
 #include "game/voice/Microphone.h"
 #include "game/world/TextGameObject.h"
 #include "game/world/TidalGameObject.h"
@@ -27,12 +29,18 @@ public:
     void enter() override;
     void leave() override;
     void update() override;
+    // The tutorial, or while the pause page shows, the picture it stopped at under the page.
+    void draw() override;
+
+    // The player this tutorial sent on to the tutorial level (stored by then), or null.
+    const UserProfile* getGraduate() const { return graduated ? &graduate : nullptr; }
 
     // The pitch near which eleven readings fell, walking from `start`; the last change of
     // pitch when the voice never settled.
     static int settle(int start, const std::vector<int>& readings);
-    // What a typed character adds to the name: lowercase letters, digits and spaces (a
-    // capital as its lowercase letter); nothing for any other character.
+    // What a typed character adds to the name: lowercase letters, the accented letters of
+    // French, digits and spaces (a capital as its lowercase letter), in Latin-1; nothing for
+    // any other character.
     static std::string typedText(uint16_t character);
     // The name as the panel shows it: no leading space, never empty, at most ten characters.
     static std::string tidyName(std::string name);
@@ -46,6 +54,7 @@ public:
     const TidalGameObject& getNamePanel() const { return namePanel; }
     const VoiceMeter& getVoiceMeter() const { return voiceMeter; }
     float getNameAmbienceVolume() const;
+    const PausePage& getPausePage() const { return pausePage; }
 
 private:
     void talk();
@@ -98,4 +107,8 @@ private:
     std::unique_ptr<PitchedSound> nameAmbience;
     // Shows what the microphone hears while a measurement runs.
     VoiceMeter voiceMeter;
+    // Escape: the tutorial stops under it, and may be left for the menu's main page.
+    PausePage pausePage;
+    UserProfile graduate;
+    bool graduated = false;
 };

@@ -1,9 +1,8 @@
 #include "game/triggers/TidalWaitTrigger.h"
 
-#include <SDL/SDL.h>
-
 #include <cstdlib>
 
+#include "engine/core/GameClock.h"
 #include "game/triggers/TriggerContext.h"
 
 void TidalWaitTrigger::fire()
@@ -11,7 +10,7 @@ void TidalWaitTrigger::fire()
     if (triggered && !multiTrigger)
         return;
     triggered = true;
-    startTicks = SDL_GetTicks();
+    startTicks = GameClock::now();
     done = 0;
     trigger::watchEveryFrame(this);
 }

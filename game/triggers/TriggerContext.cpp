@@ -13,6 +13,18 @@ PlayScreen* playScreen()
     return dynamic_cast<PlayScreen*>(Level::getInstance()->getPlayScreen());
 }
 
+Wave* currentWave()
+{
+    PlayScreen* screen = playScreen();
+    return screen ? screen->getCurrentWave() : nullptr;
+}
+
+void releaseCurrentWave()
+{
+    if (PlayScreen* screen = playScreen())
+        screen->releaseCurrentWave();
+}
+
 void watchEveryFrame(TidalTrigger* t)
 {
     if (GameState* screen = Level::getInstance()->getPlayScreen())

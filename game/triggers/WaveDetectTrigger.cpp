@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "engine/core/GameManager.h"
-#include "game/screens/PlayScreen.h"
 #include "game/triggers/TriggerContext.h"
 #include "game/world/Level.h"
 #include "game/world/Wave.h"
@@ -15,6 +14,9 @@ void WaveDetectTrigger::fire()
     triggered = true;
     trigger::watchEveryFrame(this);
     activity = true;
+    // Only a wave of the voice to come counts: the one still up from the last lesson's note,
+    // tall and carried on by the sea after the voice has stopped, would pass this one alone.
+    trigger::releaseCurrentWave();
 }
 
 float WaveDetectTrigger::bound(const char* name, float fallback) const
@@ -27,8 +29,7 @@ void WaveDetectTrigger::update(uint32_t)
 {
     if (!triggered || !activity)
         return;
-    PlayScreen* screen = trigger::playScreen();
-    Wave* wave = screen ? screen->getCurrentWave() : nullptr;
+    Wave* wave = trigger::currentWave();
     if (!wave)
         return;
     Position left;

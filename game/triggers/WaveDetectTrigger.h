@@ -3,7 +3,8 @@
 #include "game/triggers/TidalTrigger.h"
 
 // Fires its successor when the crest of the player's wave enters an area given as fractions
-// of the view's width ("xMin", "xMax") and of the level height ("yMin", "yMax").
+// of the view's width ("xMin", "xMax") and of the level height ("yMin", "yMax"). Only a wave
+// raised after it was fired counts.
 class WaveDetectTrigger : public TidalTrigger {
 public:
     WaveDetectTrigger() { activity = true; }

@@ -1,9 +1,8 @@
 #include "game/triggers/WaveSustainTrigger.h"
 
-#include <SDL/SDL.h>
-
 #include <cstdlib>
 
+#include "engine/core/GameClock.h"
 #include "game/screens/PlayScreen.h"
 #include "game/triggers/TriggerContext.h"
 
@@ -13,7 +12,7 @@ void WaveSustainTrigger::fire()
         return;
     trigger::watchEveryFrame(this);
     triggered = true;
-    startTicks = SDL_GetTicks();
+    startTicks = GameClock::now();
 }
 
 void WaveSustainTrigger::update(uint32_t ticks)

@@ -303,6 +303,8 @@ void Essence::shutdown()
     r.earthPools.clear();
     r.waterPools.clear();
     r.airPools.clear();
+    // Most often the level's boat, which goes with the level.
+    r.listener = nullptr;
     r.initialised = false;
 }
 

@@ -1,10 +1,9 @@
 #include "game/world/EssenceCombo.h"
 
-#include <SDL/SDL.h>
-
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/GameClock.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/TextPicture.h"
 #include "engine/sound/PitchedSound.h"
@@ -213,7 +212,7 @@ void EssenceCombo::scoreCombo()
         }
         ++comboLength;
     }
-    scoreTicks = SDL_GetTicks();
+    scoreTicks = GameClock::now();
 }
 
 bool EssenceCombo::arrive(int type)

@@ -1,12 +1,11 @@
 #include "game/world/TextGameObject.h"
 
-#include <SDL/SDL.h>
-
 #include <algorithm>
 
+#include "engine/core/GameClock.h"
 #include "engine/graphics/Graphic.h"
 
-TextGameObject::Clock TextGameObject::clock = SDL_GetTicks;
+TextGameObject::Clock TextGameObject::clock = GameClock::now;
 
 namespace {
 
@@ -56,7 +55,7 @@ void prepareParchment(BitmapPicture& parchment, float depth)
 
 void TextGameObject::setClock(Clock c)
 {
-    clock = c ? c : SDL_GetTicks;
+    clock = c ? c : GameClock::now;
 }
 
 TextGameObject::TextGameObject()

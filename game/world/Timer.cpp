@@ -1,9 +1,8 @@
 #include "game/world/Timer.h"
 
-#include <SDL/SDL.h>
-
 #include <algorithm>
 
+#include "engine/core/GameClock.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/world/Score.h"
@@ -49,7 +48,7 @@ void Timer::setDuration(int ms)
 
 void Timer::start()
 {
-    startTicks = SDL_GetTicks();
+    startTicks = GameClock::now();
     running = true;
 }
 

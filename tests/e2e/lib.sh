@@ -444,6 +444,13 @@ tutorial_shown() {
     [ "$(region_detail "$1" 250 300 500 300)" -ge 30 ]
 }
 
+# pause_page_shown FILE: the small scroll of the pause page in the middle of the screen, its
+# two lines of ink on it.
+pause_page_shown() {
+  colour_near "$(region_colour "$1" 560 442 120 8)" "235 205 150" 40 &&
+    [ "$(region_detail "$1" 380 330 330 110)" -ge 20 ]
+}
+
 # tutorial_step LOG TEXT: waits for the tutorial to reach the script entry starting with TEXT
 # (it prints each entry as it comes).
 tutorial_step() {

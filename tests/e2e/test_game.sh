@@ -172,17 +172,19 @@ expect_near "$highest" "$(voice_bin $high_hz)" 3 "the highest note"
 [[ $loudest =~ ^[0-9]+\.[0-9]{6}$ ]] || fail "the loudest level '$loudest' is not written with six decimals"
 awk -v l="$loudest" 'BEGIN { exit !(l > 0.35 && l <= 1.2) }' || fail "the loudest level is $loudest"
 echo "new player: $name lowest $lowest highest $highest loudest $loudest"
-wait_for_screen 09-menu 120 main_page
+# Back from the tutorial level, the menu opens on the new player's level page: the main
+# page would take the next key for "Nouveau joueur".
+wait_for_screen 09-menu 120 level_page
 [ "$(users | wc -l)" -eq 1 ] || fail "the tutorial level changed the players: $(users)"
 
 # --- Continuing with the stored player -------------------------------------------------------
 # Keys wait in the queue while a page slides in; the chosen line acts half a second after
 # the press, and a key meanwhile would be lost, so each page is waited for.
-press Down Return                     # "Continuer une partie", now that a player exists
+press Down Down Return                # "Precedent": the player page, now that a player exists
 wait_for_screen 10-players 60 player_page
 press Return                          # the one player
 wait_for_screen 11-levels 60 level_page
-press Return                          # the first level listed
+press Up Up Return                    # the page kept its line, "Precedent": up to the first level
 play_chant 12
 [ "$(users)" = "$name $lowest $highest $loudest" ] || fail "the player changed: $(users)"
 

@@ -164,6 +164,27 @@ void Mixer::mix(float* stereo, std::size_t frames)
     played.play(stereo, frames);
 }
 
+void Mixer::holdVoices()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+        Voice& voice = voices[i];
+        if (voice.playing && !voice.paused && voice.sound != recordTarget) {
+            voice.paused = true;
+            held.emplace_back(static_cast<int>(i), voice.generation);
+        }
+    }
+}
+
+void Mixer::resumeHeld()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& [index, generation] : held)
+        if (Voice* voice = find(index, generation))
+            voice->paused = false;
+    held.clear();
+}
+
 void Mixer::setOutputGain(float gain)
 {
     std::lock_guard<std::mutex> hold(lock);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/sound/audio/EchoReference.h"
@@ -65,6 +66,12 @@ public:
     void stopRecording();
     void record(const int16_t* mono, std::size_t count);
 
+    // Pauses every voice that plays now, but those of the sound being recorded into (the
+    // microphone goes on listening); sounds started afterwards play as usual. resumeHeld sets
+    // the held voices going again, those still playing the sound they played.
+    void holdVoices();
+    void resumeHeld();
+
 private:
     Voice* find(int index, uint32_t generation);
     static void mixVoice(Voice& voice, float* stereo, std::size_t frames);
@@ -78,6 +85,8 @@ private:
     Sound* recordTarget = nullptr;
     std::size_t recordCursor = 0;
     bool recordLoop = false;
+    // Index and generation of each held voice.
+    std::vector<std::pair<int, uint32_t>> held;
 };
 
 } // namespace audio

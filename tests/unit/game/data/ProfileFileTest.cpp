@@ -248,3 +248,29 @@ TEST_F(ProfileFileTest, TemporaryFilesLeftByADeadGameAreSweptAndOthersKept)
     EXPECT_FALSE(exists(stale));
     EXPECT_EQ(readFile(notOurs), "kept");
 }
+
+// The names hold the accented letters of French: stored in the encoding the file declares,
+// they read back as the game's Latin-1 bytes.
+TEST_F(ProfileFileTest, AccentedNamesRoundTripInTheFilesEncoding)
+{
+    const std::string name = "m\xe9l\xe8\xe7 \xea\xeb\xe0\xe2\xe4";
+    const std::string more = "\xee\xef\xf4\xf6\xf9\xfb\xfc";
+    struct Case { const char* declared; std::string stored; };
+    const Case cases[] = {
+        {"ISO-8859-1", "name=\"" + name + "\""},
+        {"UTF-8", "name=\"m\xc3\xa9l\xc3\xa8\xc3\xa7 \xc3\xaa\xc3\xab\xc3\xa0\xc3\xa2\xc3\xa4\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declared);
+        writeFile(file, std::string("<?xml version=\"1.0\" encoding=\"") + c.declared +
+                            "\"?>\n<tides>\n  <userData/>\n</tides>\n");
+        ASSERT_TRUE(ProfileFile::append(file, UserProfile(name, 1, 2, 0.5f)));
+        ASSERT_TRUE(ProfileFile::append(file, UserProfile(more, 3, 4, 0.5f)));
+        EXPECT_NE(readFile(file).find(c.stored), std::string::npos) << readFile(file);
+        auto list = players();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->size(), 2u);
+        EXPECT_EQ(list->front().name, name);
+        EXPECT_EQ(list->back().name, more);
+    }
+}

@@ -191,7 +191,7 @@ TEST_F(TutorialDialogueTest, NameTakesWhatTheLayoutTypesUpToTenCharacters)
     for (int i = 0; i < 40; ++i)
         frame();
     EXPECT_NEAR(tutorial->getNameAmbienceVolume(), 0.15f, 0.005f) << "a calm loop under the typing";
-    EXPECT_EQ(tutorial->getPlayerName(), "marina 1wq") << "accents and commas type nothing, ten kept";
+    EXPECT_EQ(tutorial->getPlayerName(), "marina 1\xe9w") << "an accent types itself, a comma nothing, ten kept";
     push(SDL_KEYDOWN, SDLK_RETURN, '\r');
     frame();
     EXPECT_EQ(tutorial->getPhase(), TutorialScreen::Talking);
