@@ -42,13 +42,14 @@ e2e: build assets userdata
 fuzz: deps assets
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# How hard each level is: three bot players sing every level through the microphone; one
-# row per level and bot (finished, seconds played, seconds left on the countdown, score).
+# How hard each level is: bot players of three skills, each with a quiet, an ordinary and a
+# loud voice, and a shouter, sing every level through the microphone; one row per level and
+# bot (finished, seconds played, seconds left on the countdown, score).
 level-table: build assets userdata
 	@rm -f $(BUILD)/tests/artifacts/bots-*.txt
-	@cd $(BUILD) && ctest -R LevelBotTest -j $(JOBS) > /dev/null 2>&1; status=$$?; \
-	  echo "| level | bot | finished | time (s) | left (s) | score |"; \
-	  echo "|---|---|---|---|---|---|"; \
+	@cd $(BUILD) && LEVEL_TABLE=full ctest -R LevelBotTest -j $(JOBS) --timeout 3000 > /dev/null 2>&1; status=$$?; \
+	  echo "| level | bot | voice | finished | time (s) | left (s) | score |"; \
+	  echo "|---|---|---|---|---|---|---|"; \
 	  cat tests/artifacts/bots-tuto.txt $$(ls tests/artifacts/bots-[0-9]*.txt | sort -V); \
 	  exit $$status
 

@@ -10,6 +10,11 @@ namespace {
 const double twoPi = 6.283185307179586;
 // Close to two thirds, but this is the width the waves were tuned with.
 const float halfStepFactor = 0.6666f;
+// A wave taller than this is heavy: it rises as fast as any, but its crest moves sideways at
+// most five units a frame, less the taller it stands, so that a shout carries the boat
+// no quicker along the sea than a song.
+const float heavyHeight = 250;
+const float heavyStride = 5;
 
 bool oppositeSigns(float a, float b)
 {
@@ -52,17 +57,21 @@ void Wave::update()
     ripple();
 }
 
-// The crest closes in by a logarithmic step: long strides when far, a jump when near.
+// The crest closes in by a logarithmic step: long strides when far, a jump when near; a
+// heavy wave's strides sideways are held back by its weight.
 void Wave::grow()
 {
     const Position v = target.minus(crest);
     const float dist = std::sqrt(v.x * v.x + v.y * v.y);
     if (dist != 0) {
         const float step = 4 * std::log(dist);
-        if (step < dist)
-            crest.translate(v.x * step / dist, v.y * step / dist);
-        else
-            crest = target;
+        const float share = step < dist ? step / dist : 1.0f;
+        float sideways = v.x * share;
+        if (crest.y > heavyHeight) {
+            const float most = heavyStride * heavyHeight / crest.y;
+            sideways = std::clamp(sideways, -most, most);
+        }
+        crest.translate(sideways, v.y * share);
     }
     buildShape(halfStepFactor * crest.y);
     releaseCrest = crest;

@@ -21,6 +21,8 @@ namespace {
 constexpr float onTheWay = 150;
 // An essence this high above the calm sea is only reached on a wave.
 constexpr float highEssence = 105;
+// How far the eyes make a singer go above or below the loudness meant.
+constexpr float maxPush = 0.25f;
 
 // The types of the running combo and of the run before it, -1 when there is none.
 void comboRuns(int& current, int& previous)
@@ -40,7 +42,10 @@ void comboRuns(int& current, int& previous)
 
 } // namespace
 
-LevelBot::LevelBot(const Skill& skill, unsigned seed) : skill(skill), random(seed), reader(skill.readingFrames) {}
+LevelBot::LevelBot(const Skill& skill, const VoiceLoudness& voice, unsigned seed)
+    : skill(skill), voiceLoudness(voice), random(seed), reader(skill.readingFrames)
+{
+}
 
 Voice LevelBot::operator()(LevelRun& run)
 {
@@ -154,12 +159,22 @@ Voice LevelBot::perform(const Voice& meant)
     const float span = LevelRun::highest - LevelRun::lowest;
     const float bin = (LevelRun::lowest + voice.xRatio * span) * std::pow(2.0f, cents / 1200.0f);
     voice.xRatio = std::clamp((bin - LevelRun::lowest) / span, 0.0f, 1.0f);
-    // The eyes set the loudness: a wave lower than meant makes the singer push, a higher one ease off.
+    // The eyes set the loudness: a wave lower than meant makes the singer push, a higher one
+    // ease off, and a note that raises no wave at all is sung louder and louder.
     const auto* screen = static_cast<const PlayScreen*>(Level::getInstance()->getPlayScreen());
     if (Wave* wave = screen ? screen->getCurrentWave() : nullptr) {
-        const float meantHeight = meant.yRatio * Level::getInstance()->getHeight();
-        gain = std::clamp(gain + 0.01f * (meantHeight - wave->getPosition().y) / meantHeight, 0.8f, 1.6f);
+        const float seen = wave->getPosition().y / Level::getInstance()->getHeight();
+        push = std::clamp(push + 0.05f * (meant.yRatio - seen), -maxPush, maxPush);
+    } else {
+        push = std::min(push + 0.003f, maxPush);
     }
-    voice.yRatio = meant.yRatio * gain * std::max(0.2f, 1 + loudness);
+    voice.yRatio = voiced((meant.yRatio + push) * std::max(0.2f, 1 + loudness));
     return voice;
+}
+
+float LevelBot::voiced(float wanted) const
+{
+    if (voiceLoudness.flat)
+        return voiceLoudness.loudest;
+    return std::clamp(wanted, voiceLoudness.softest, voiceLoudness.loudest) - voiceLoudness.under;
 }

@@ -126,7 +126,7 @@ TEST_F(LevelCompletion, Tutorial)
 
 TEST_F(LevelCompletion, CalmBay)
 {
-    expectFinished("1-baie", 180000, LevelBot(skills::flawless, 1));
+    expectFinished("1-baie", 180000, LevelBot(skills::flawless, voices::exact, 1));
 }
 
 TEST_F(LevelCompletion, Reef)
@@ -146,7 +146,7 @@ TEST_F(LevelCompletion, StormComboChallenge)
 
 TEST_F(LevelCompletion, OpenSeaPasses)
 {
-    expectFinished("5-courants", 190000, LevelBot(skills::flawless, 1));
+    expectFinished("5-courants", 190000, LevelBot(skills::flawless, voices::exact, 1));
 }
 
 TEST_F(LevelCompletion, LagoonOfIslets)
@@ -161,5 +161,5 @@ TEST_F(LevelCompletion, BoardingAtSunset)
 
 TEST_F(LevelCompletion, StormBellsFinale)
 {
-    expectFinished("8-concert", 110000, LevelBot(skills::flawless, 1));
+    expectFinished("8-concert", 110000, LevelBot(skills::flawless, voices::exact, 1));
 }

@@ -199,8 +199,8 @@ static void pushKey(Uint8 type)
     SDL_PushEvent(&event);
 }
 
-LevelRun::LevelRun(const std::string& file, int timeLimitMs, VoicePath path)
-    : file(file), frames((timeLimitMs + endingMs) / static_cast<int>(framePeriod)), path(path)
+LevelRun::LevelRun(const std::string& file, int timeLimitMs, VoicePath path, float loudest)
+    : file(file), frames((timeLimitMs + endingMs) / static_cast<int>(framePeriod)), path(path), loudest(loudest)
 {
 }
 
@@ -216,7 +216,7 @@ bool LevelRun::play(const Singer& singer, const std::function<void(const std::st
     Position origin(0, 0);
     manager->setZoom(1, 1, origin);
     manager->setCamera(0, 0);
-    const UserProfile profile("Essai", lowest, highest, 1.0f);
+    const UserProfile profile("Essai", lowest, highest, loudest);
     Level::getInstance()->setReturnScreen(&menu);
     screen = new PlayScreen(file, &profile);
     manager->changeState(screen);

@@ -104,14 +104,14 @@ enum class VoicePath { Forced, Microphone };
 class LevelRun {
 public:
     // The calibration of the player: an octave and a half, from 131 Hz to 381 Hz, as an
-    // untrained voice sings it (a semitone is then 40 to 70 pixels across the view); a loudest
-    // level of 1 makes a forced reading exactly a voice of that loudness, and a sung voice's
-    // loudness its share of the level height.
+    // untrained voice sings it (a semitone is then 40 to 70 pixels across the view). A sung
+    // voice's loudness is its share of the level height, up to the calibrated loudest; a
+    // loudest of 1 makes a forced reading exactly a voice of that loudness.
     static constexpr int lowest = 45;
     static constexpr int highest = 130;
 
     // The end of a level takes a few seconds more: the scroll drops and stays a while.
-    LevelRun(const std::string& file, int timeLimitMs, VoicePath path = VoicePath::Forced);
+    LevelRun(const std::string& file, int timeLimitMs, VoicePath path = VoicePath::Forced, float loudest = 1.0f);
     ~LevelRun();
 
     // True when the level's script ended it before the time allowed ran out, with time left
@@ -147,6 +147,7 @@ private:
     std::string file;
     int frames;
     VoicePath path;
+    float loudest;
     audio::System* sound = nullptr;
     // What the capture does to a voice before the record buffer.
     std::unique_ptr<audio::VoiceConditioner> conditioner;

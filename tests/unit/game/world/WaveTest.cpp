@@ -66,6 +66,37 @@ TEST(Wave, CrestClosesInByALogarithmicStep)
     EXPECT_NEAR(diagonal.getPosition().y, 0.8f * step, 1e-4);
 }
 
+// A loud wave is no faster a ride: above 250 its crest moves sideways at most 5 units a frame,
+// less the taller it stands, while it still rises as fast as any.
+TEST(Wave, ATallWaveMovesSidewaysSlowerTheTallerItStands)
+{
+    struct Case { float height; float distance; float expectedX; const char* why; };
+    const Case cases[] = {
+        {200, 1000, 4 * std::log(1000.0f), "a wave of 200 strides 4 ln d"},
+        {250, 1000, 4 * std::log(1000.0f), "250 is the tallest wave at full pace"},
+        {250.5f, 1000, 5 * 250 / 250.5f, "just taller, it is held to 5 a frame"},
+        {500, 1000, 2.5f, "twice as tall, 2.5 a frame"},
+        {750, -1000, -5.0f / 3, "three times as tall, 1.67, to the left as well"},
+        {500, 2, 2, "a step onto a near target is not held back"},
+    };
+    for (const Case& c : cases) {
+        Wave wave(0);
+        wave.setTarget(Position(0, c.height));
+        while (wave.getPosition().y != c.height)
+            wave.update();
+        wave.setTarget(Position(c.distance, c.height));
+        wave.update();
+        EXPECT_NEAR(wave.getPosition().x, c.expectedX, 1e-3) << c.why;
+        EXPECT_FLOAT_EQ(wave.getPosition().y, c.height) << c.why;
+    }
+
+    Wave rising(0);
+    rising.setTarget(Position(0, 400));
+    rising.getPosition().y = 300;
+    rising.update();
+    EXPECT_NEAR(rising.getPosition().y, 300 + 4 * std::log(100.0f), 1e-3) << "rising is not slowed";
+}
+
 TEST(Wave, ReleasedAt100SwingsThroughZeroAndFinishesAfterASmallTurn)
 {
     Wave wave = releasedAt(100);
