@@ -1,5 +1,7 @@
 // The play screen's per-frame voice analysis: the microphone buffer's spectrum and the peak
-// search, for a sung note and for silence (where the search visits every bin).
+// search, for a sung note and for silence (where the search visits every bin); first as the
+// transform of the buffer (a channel without the capture's reading), then as the capture's
+// reading shows it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -60,10 +62,29 @@ void BM_VoiceAnalysisSilence(benchmark::State& state)
     analyse(state, 0.0);
 }
 
+// The spectrum made from the capture's reading (see Mixer::hear): no transform.
+void BM_VoiceAnalysisHeard(benchmark::State& state)
+{
+    audio::System* system = soundSystem();
+    Microphone microphone;
+    microphone.recordStart(0);
+    system->getMixer().hear(static_cast<float>(state.range(0)), 0.5f);
+    int bin = 0;
+    for (auto _ : state) {
+        float loudness = 0;
+        bin = microphone.findPeak(10, &loudness);
+        benchmark::DoNotOptimize(loudness);
+    }
+    state.counters["bin"] = bin;
+    microphone.recordStop();
+    microphone.stop();
+}
+
 } // namespace
 
 BENCHMARK(BM_VoiceAnalysisSungNote)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VoiceAnalysisSilence)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VoiceAnalysisHeard)->Arg(220)->Arg(0)->ArgName("hz")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 // Recorded voices through the game's reading, before and after the capture's conditioning:
 // the accuracy table of every voice under every microphone condition, raw and conditioned,
-// then the cost of one frame's whole analysis (conditioning, spectrum, peak search).
+// then the cost of one frame's whole analysis (conditioning, spectrum, peak search), with a
+// voice and in silence.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,21 +25,23 @@ void printTables()
         for (const corpus::Voice& voice : corpus::voices()) {
             const corpus::Render r = corpus::render(voice, TIDES_CORPUS_DIR);
             for (const corpus::Condition& c : corpus::conditions())
-                std::printf("%s\n", corpus::tableRow(voice.name, c, corpus::read(corpus::hear(r, c), r.notes, conditioned)).c_str());
+                std::printf("%s\n", corpus::tableRow(voice.name, c, corpus::read(corpus::hear(r, c), r, conditioned)).c_str());
         }
     }
     std::printf("\n");
     std::fflush(stdout);
 }
 
-// One game frame: a frame's worth of the choir (in pink noise) through the conditioning into the
-// record buffer, then the spectrum and the peak search.
+// One game frame: a frame's worth of the choir (in pink noise), or of silence, through the
+// conditioning into the record buffer, then the spectrum and the peak search. Silence must
+// cost no more than a voice.
 void BM_ConditionedFrameAnalysis(benchmark::State& state)
 {
+    const bool silence = state.range(0) != 0;
     const corpus::Render r = corpus::render(corpus::voices()[0], TIDES_CORPUS_DIR);
     const std::vector<float> heard = corpus::hear(r, {-26.0f, corpus::Noise::Pink, 10.0f});
     std::vector<int16_t> pcm(heard.size());
-    for (std::size_t i = 0; i < heard.size(); ++i)
+    for (std::size_t i = 0; i < heard.size() && !silence; ++i)
         pcm[i] = static_cast<int16_t>(std::lround(heard[i] * 32767));
     audio::System* system = GameManager::getSoundSystem();
     audio::VoiceConditioner conditioner(system->getMixer(), 0);
@@ -60,7 +63,7 @@ void BM_ConditionedFrameAnalysis(benchmark::State& state)
     microphone.recordStop();
     microphone.stop();
 }
-BENCHMARK(BM_ConditionedFrameAnalysis)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConditionedFrameAnalysis)->Arg(0)->Arg(1)->ArgName("silence")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

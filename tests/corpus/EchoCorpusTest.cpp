@@ -68,8 +68,8 @@ TEST_F(EchoCorpus, NobodySingingRaisesNoWave)
         for (double delay : delaysMs) {
             const corpus::Echo heard{&played, delay, echoDb, false, learning};
             const corpus::Echo cancelled{&played, delay, echoDb, true, learning};
-            const corpus::Result raw = corpus::read(nobody, {}, true, 0, &heard);
-            const corpus::Result clean = corpus::read(nobody, {}, true, 0, &cancelled);
+            const corpus::Result raw = corpus::read(nobody, corpus::Render{}, true, 0, &heard);
+            const corpus::Result clean = corpus::read(nobody, corpus::Render{}, true, 0, &cancelled);
             char row[200];
             std::snprintf(row, sizeof row, "| %s | %.0f | %.1f %% | %.2f | %.1f %% | %.2f |", level.c_str(), delay,
                           100 * raw.framesAboveWave, raw.loudestFrame, 100 * clean.framesAboveWave, clean.loudestFrame);
@@ -89,20 +89,25 @@ TEST_F(EchoCorpus, ASingerReadsAsWellThroughTheEcho)
         const corpus::Render r = corpus::render(voice, folder);
         ASSERT_FALSE(r.samples.empty()) << voice.name;
         const std::vector<float> sung = corpus::hear(r, ordinary);
-        const corpus::Result alone = corpus::read(sung, r.notes, true);
+        const corpus::Result alone = corpus::read(sung, r, true);
         table << corpus::tableRow(voice.name, ordinary, alone) << "\n";
         std::cout << corpus::tableRow(voice.name, ordinary, alone) << "\n";
         // The level plays a while before the singer starts (its first pages), as in the game.
         std::vector<float> late(std::size_t(warmUpSeconds * 48000), 0.0f);
         late.insert(late.end(), sung.begin(), sung.end());
-        std::vector<corpus::Note> notes = r.notes;
-        for (corpus::Note& n : notes) {
+        corpus::Render shifted = r;
+        for (corpus::Note& n : shifted.notes) {
             n.on += warmUpSeconds;
             n.off += warmUpSeconds;
         }
+        for (corpus::Chord& c : shifted.chords) {
+            c.on += warmUpSeconds;
+            c.joins += warmUpSeconds;
+            c.off += warmUpSeconds;
+        }
         for (const char* level : {"3-pirates", "8-concert"}) {
             const corpus::Echo echo{&output(level), 100, echoDb, true};
-            const corpus::Result withEcho = corpus::read(late, notes, true, 0, &echo);
+            const corpus::Result withEcho = corpus::read(late, shifted, true, 0, &echo);
             const std::string row = corpus::tableRow(voice.name + std::string(" + ") + level, ordinary, withEcho);
             table << row << "\n";
             std::cout << row << "\n";

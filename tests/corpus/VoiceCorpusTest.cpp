@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 
 #include "VoiceCorpus.h"
 
@@ -18,26 +19,43 @@ corpus::Render renderOrFail(const corpus::Voice& voice)
 
 } // namespace
 
-// Every voice at both microphone levels, clean and in noise: the accuracy targets, and the
-// table of figures, kept beside the rendered voices.
-TEST(VoiceCorpus, RecordedVoicesReadTheirNotes)
+// Every voice at both microphone levels, clean and in noise: the accuracy targets on each,
+// the latency targets over the whole corpus at each level, and the tables of figures, kept
+// beside the rendered voices.
+TEST(VoiceCorpus, RecordedVoicesReadTheirNotesQuickly)
 {
-    std::ofstream table(folder + "/accuracy.md");
+    std::ofstream table(folder + "/accuracy.md"), latencies(folder + "/latency.md");
     table << corpus::tableHeader() << "\n";
+    latencies << corpus::latencyHeader() << "\n";
+    std::map<float, corpus::Result> clean;  // every voice's changes at one level, without noise
+    std::map<float, corpus::Result> reference;  // the same, read by the reference tracker
     for (const corpus::Voice& voice : corpus::voices()) {
         const corpus::Render r = renderOrFail(voice);
         if (r.samples.empty())
             continue;
         for (const corpus::Condition& c : corpus::conditions()) {
-            const corpus::Result result = corpus::read(corpus::hear(r, c), r.notes, true);
+            const std::vector<float> heard = corpus::hear(r, c);
+            const corpus::Result result = corpus::read(heard, r, true);
             const std::string row = corpus::tableRow(voice.name, c, result);
             table << row << "\n";
+            latencies << corpus::latencyRow(voice.name, c, result) << "\n";
             std::cout << row << "\n";
             SCOPED_TRACE(row);
             EXPECT_GT(result.steadyFrames, 400u);
             if (c.noise == corpus::Noise::None) {
                 EXPECT_GE(result.within50, 0.97);
                 EXPECT_LE(result.octaveErrors, 0.01);
+                EXPECT_EQ(result.silentStepFrames, 0) << "a legato step holds the note before";
+                corpus::Result& all = clean[c.peakDb];
+                all.changes.add(result.changes);
+                all.chordFrames += result.chordFrames;
+                all.chordFramesSung += result.chordFramesSung;
+                const corpus::Result byReference = corpus::readByReference(heard, r);
+                corpus::Result& referenceAll = reference[c.peakDb];
+                referenceAll.changes.add(byReference.changes);
+                referenceAll.chordFrames += byReference.chordFrames;
+                referenceAll.chordFramesSung += byReference.chordFramesSung;
+                latencies << corpus::latencyRow(std::string(voice.name) + " (reference)", c, byReference) << "\n";
             } else if (c.snrDb <= 10) {
                 EXPECT_GE(result.within50, 0.90);
             }
@@ -45,6 +63,24 @@ TEST(VoiceCorpus, RecordedVoicesReadTheirNotes)
                 EXPECT_GT(result.quietestNoteLoudness, 0.1) << "every note raises a wave";
             }
         }
+    }
+    for (const auto& [peakDb, all] : reference)
+        latencies << corpus::latencyRow("every voice (reference)", {peakDb, corpus::Noise::None, 0}, all) << "\n";
+    for (const auto& [peakDb, all] : clean) {
+        const corpus::Condition c{peakDb, corpus::Noise::None, 0};
+        const std::string row = corpus::latencyRow("every voice", c, all);
+        latencies << row << "\n";
+        std::cout << row << "\n";
+        SCOPED_TRACE(row);
+        const corpus::Changes& changes = all.changes;
+        for (const std::vector<double>* ms : {&changes.onset, &changes.octaveUp, &changes.octaveDown, &changes.semitoneUp}) {
+            EXPECT_LE(corpus::latency(*ms).medianMs, 100);
+            EXPECT_LE(corpus::latency(*ms).p90Ms, 150);
+        }
+        if (peakDb <= -26) {
+            EXPECT_LE(corpus::latency(changes.loudOnset).medianMs, 150);
+        }
+        EXPECT_GE(double(all.chordFramesSung), 0.9 * double(all.chordFrames)) << "two notes at once read one of them";
     }
 }
 
@@ -57,7 +93,7 @@ TEST(VoiceCorpus, ALouderVoiceReadsLouder)
         double last = 0;
         for (float peak : {-32.0f, -26.0f, -20.0f, -14.0f}) {
             const corpus::Condition c{peak, corpus::Noise::None, 0};
-            const double loudness = corpus::read(corpus::hear(r, c), r.notes, true).meanLoudness;
+            const double loudness = corpus::read(corpus::hear(r, c), r, true).meanLoudness;
             EXPECT_GT(loudness, last + 0.05) << voice.name << " at " << c.describe();
             last = loudness;
         }

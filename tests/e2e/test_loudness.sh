@@ -21,7 +21,7 @@ high=-14
 spread=7
 # Samples a second at the limiter's ceiling (-1 dBFS) that make a second "held at the limiter",
 # and how many such seconds in a row fail. (Before the pirates' sounds were mastered as cues,
-# the loud voice on 3-pirates held 70 to 230 samples a second there for 8 seconds running.)
+# the loud voice on 3-pirates held 100 to 240 samples a second there for 6 seconds running.)
 held=100
 heldRun=2
 # Levels played at once, each on an X server and speakers of its own.
@@ -42,7 +42,7 @@ measure() {
   # Samples of each second at the ceiling (either side), and the longest run of held seconds.
   sox "$2" -t dat - | awk -v held="$held" -v run="$heldRun" -v name="$1" '
     /^;/ { next }
-    { s = int($1 * 48000 + 0.5); if (s != second) { check(); second = s; n = 0 }
+    { s = int($1); if (s != second) { check(); second = s; n = 0 }
       if ($2 > 0.888 || $2 < -0.888 || $3 > 0.888 || $3 < -0.888) n++ }
     function check() { counts = counts " " n; if (n > held) { now++; if (now > most) most = now } else now = 0 }
     END { check(); printf "%-14s samples at the ceiling each second:%s\n", name, counts; exit !(most < run) }' ||
@@ -72,10 +72,11 @@ all=()
 for level in "$E2E_REPO"/res/lvl/*.tid; do
   all+=("$(basename "$level" .tid)")
 done
-# The loud player: a choir at -6 dBFS through the microphone, calibrated loudest 0.9.
+# The loud player: a choir at -6 dBFS into the virtual microphone, calibrated for its notes
+# with loudest 0.9.
 all+=(loud)
 parts=()
-for midi in 55 60 64 67 62 57 65 69; do
+for midi in 55 60 64 67 62 57 65 69 60 55 64 67; do
   voice_choir "$work/note$midi.wav" "$midi" -6 2
   voice_quiet "$work/rest$midi.wav" 0.3
   parts+=("$work/note$midi.wav" "$work/rest$midi.wav")
@@ -88,8 +89,10 @@ for ((first = 0; first < ${#all[@]}; first += batch)); do
     mic=$work/silence.wav
     if [ "$name" = loud ]; then
       level_tree "$work/$name" res/lvl/3-pirates.tid
-      sed -i 's/loudest="[^"]*"/loudest="0.9"/' "$work/$name/res/dat/userData.tid"
-      mic=$work/loud.wav
+      sed -i 's/lowest="[^"]*" highest="[^"]*" loudest="[^"]*"/lowest="60" highest="140" loudest="0.9"/' \
+        "$work/$name/res/dat/userData.tid"
+      # The sound card's input: the microphone hears what the test sings.
+      mic=
     else
       level_tree "$work/$name" "res/lvl/$name.tid"
     fi
@@ -117,6 +120,7 @@ for ((first = 0; first < ${#all[@]}; first += batch)); do
   done
   for name in "${group[@]}"; do
     DISPLAY=${displays[$name]} GAME_PID=${pids[$name]} wait_for_screen "loudness-$name" 20 play_screen_shown
+    [ "$name" != loud ] || sing "$work/loud.wav"
   done
   sleep 1
   recorders=()

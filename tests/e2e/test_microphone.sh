@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The microphone through the real input path: a private PulseAudio server whose null sink
 # plays a generated tone, ALSA's default device reaching it, PortAudio capturing its monitor.
-# Then the program's own output heard back, and the tone through the WAV microphone seam.
+# Then the program's own output heard back (and taken out again by the echo canceller), and
+# the tone through the WAV microphone seam.
 source "$(dirname "$0")/lib.sh"
 probe="$(dirname "$1")/tests/microphone_probe"
 [ -x "$probe" ] || fail "no microphone probe beside $1"
@@ -43,13 +44,18 @@ grep -q '^device PortAudio$' "$log" || fail "the sound card path did not open (s
 grep -q 'no input device' "$log" && fail "no input device (see $log)"
 expect_bin "$log" 150 "sound card"
 
-# The game's own output reaches the sink too: a 660 Hz sound it plays, heard back, is bin 225.
+# The game's own output reaches the sink too: a 660 Hz sound it plays at full volume is heard
+# back at once, louder than any singer. The capture takes it out: over the last second most
+# readings raise no wave (a machine too busy to keep the streams in step lets some through
+# while the canceller learns the way again).
 kill "$player"
 wait "$player" 2>/dev/null || true
 sox -n -r 44100 -c 2 -b 16 "$work/played.wav" synth 1 sine 660 vol 0.5
 log="$ARTIFACTS/microphone-loopback.log"
 env -u TIDES_AUDIO "$probe" 120 "$work/played.wav" >"$log" 2>&1 || fail "the probe failed (see $log)"
-expect_bin "$log" 225 "the game's own sound"
+median=$(grep '^bin ' "$log" | tail -n 30 | awk '{print $4}' | sort -g | awk '{ a[NR] = $1 } END { print a[int(NR / 2) + 1] }')
+awk -v m="$median" 'BEGIN { exit !(m < 0.1) }' ||
+  fail "the game's own sound heard back reads as a voice: median loudness $median over the last second (see $log)"
 
 log="$ARTIFACTS/microphone-wav.log"
 TIDES_AUDIO=null TIDES_MIC_WAV="$work/tone.wav" "$probe" 45 >"$log" 2>&1 || fail "the probe failed (see $log)"

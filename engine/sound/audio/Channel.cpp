@@ -91,15 +91,22 @@ Result Channel::getSpectrum(float* magnitudes, int count, int offset, FftWindow)
     if (!magnitudes || count < 0)
         return ERR_INVALID_PARAM;
     float* in = spectrum ? spectrum->input() : nullptr;
-    const Result copied = change([in, offset](Voice& v) {
-        v.sound->copyFrames(static_cast<long long>(v.cursor) - FourierAnalyser::points, FourierAnalyser::points, offset, in);
+    float hz = 0, amplitude = 0;
+    bool heard = false;
+    const Result copied = change([&](Voice& v) {
+        heard = mixer->heardBy(v.sound, &hz, &amplitude);
+        if (!heard)
+            v.sound->copyFrames(static_cast<long long>(v.cursor) - FourierAnalyser::points, FourierAnalyser::points, offset, in);
     });
     if (copied != OK) {
         for (int k = 0; k < count; ++k)
             magnitudes[k] = 0;
         return copied;
     }
-    spectrum->analyse(magnitudes, count);
+    if (heard)
+        FourierAnalyser::toneSpectrum(hz, amplitude, magnitudes, count);
+    else
+        spectrum->analyse(magnitudes, count);
     return OK;
 }
 

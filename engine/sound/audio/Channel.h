@@ -35,6 +35,8 @@ public:
     Result getPosition(unsigned* position, TimeUnit unit);
     // The magnitudes of the `count` lowest bins of the spectrum of the sound just before the
     // play cursor (see FourierAnalyser), read from interleaved channel `offset` of the sound.
+    // The channel of the sound being recorded into shows instead the voice as the capture hears
+    // it now (see Mixer::hear): the spectrum of a steady tone at its pitch and loudness.
     Result getSpectrum(float* magnitudes, int count, int offset, FftWindow window);
 
 private:

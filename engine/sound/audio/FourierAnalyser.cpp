@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sound/audio/Mixer.h"
+
 namespace audio {
 
 FourierAnalyser::FourierAnalyser()
@@ -36,6 +38,24 @@ void FourierAnalyser::analyse(float* magnitudes, int count)
     for (int k = 0; k < filled; ++k)
         magnitudes[k] = scale * std::sqrt(spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1]);
     std::fill(magnitudes + filled, magnitudes + std::max(count, filled), 0.0f);
+}
+
+void FourierAnalyser::toneSpectrum(float hz, float amplitude, float* magnitudes, int count)
+{
+    std::fill(magnitudes, magnitudes + std::max(count, 0), 0.0f);
+    if (!(hz > 0) || !(amplitude > 0))
+        return;
+    constexpr double pi = 3.14159265358979323846;
+    const double at = hz * double(points) / Mixer::sampleRate;
+    const int first = static_cast<int>(std::floor(at)) - 1;
+    for (int k = std::max(first, 0); k <= first + 3 && k < std::min(count, bins); ++k) {
+        // The triangle is two boxes of half the length convolved: its response is the square
+        // of theirs, which first reaches zero two bins away.
+        const double half = pi * (k - at) / 2;
+        const double response = half == 0 ? 1.0 : std::pow(std::sin(half) / half, 2);
+        if (std::fabs(k - at) < 2)
+            magnitudes[k] = static_cast<float>(amplitude * response);
+    }
 }
 
 } // namespace audio

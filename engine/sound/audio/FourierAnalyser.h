@@ -22,6 +22,9 @@ public:
     float* input() { return samples; }
     // Writes min(count, bins) magnitudes, lowest frequency first, and zeros beyond them.
     void analyse(float* magnitudes, int count);
+    // What analyse would give for a steady sine of `hz` and `amplitude` (0 Hz: silence): the
+    // window's main lobe around its bin, nothing elsewhere. No transform needed.
+    static void toneSpectrum(float hz, float amplitude, float* magnitudes, int count);
 
 private:
     float* samples;

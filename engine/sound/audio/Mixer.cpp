@@ -241,12 +241,37 @@ void Mixer::startRecording(Sound* target, bool loop)
     recordTarget = target;
     recordCursor = 0;
     recordLoop = loop;
+    heardSound = target;
+    heard.store(nothingHeard, std::memory_order_relaxed);
+    listening.store(true, std::memory_order_release);
 }
 
 void Mixer::stopRecording()
 {
+    listening.store(false, std::memory_order_release);
     std::lock_guard<std::mutex> hold(lock);
     recordTarget = nullptr;
+}
+
+void Mixer::hear(float hz, float amplitude)
+{
+    if (!listening.load(std::memory_order_acquire))
+        return;
+    uint32_t pitchBits = 0, amplitudeBits = 0;
+    std::memcpy(&pitchBits, &hz, sizeof hz);
+    std::memcpy(&amplitudeBits, &amplitude, sizeof amplitude);
+    heard.store(uint64_t(pitchBits) << 32 | amplitudeBits, std::memory_order_release);
+}
+
+bool Mixer::heardBy(const Sound* sound, float* hz, float* amplitude) const
+{
+    const uint64_t bits = heard.load(std::memory_order_acquire);
+    if (sound != heardSound || bits == nothingHeard)
+        return false;
+    const uint32_t pitchBits = static_cast<uint32_t>(bits >> 32), amplitudeBits = static_cast<uint32_t>(bits);
+    std::memcpy(hz, &pitchBits, sizeof *hz);
+    std::memcpy(amplitude, &amplitudeBits, sizeof *amplitude);
+    return true;
 }
 
 void Mixer::record(const int16_t* mono, std::size_t count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -72,6 +73,13 @@ public:
     void holdVoices();
     void resumeHeld();
 
+    // What the capture hears now, a pitch (0: none) and the loudness it reads as: published
+    // once a hop by the one thread that captures, without a lock, and kept only while recording.
+    void hear(float hz, float amplitude);
+    // Under the lock (see with): the reading of the voice that plays `sound`, if `sound` is the
+    // one recorded into and the capture has published since recording started into it.
+    bool heardBy(const Sound* sound, float* hz, float* amplitude) const;
+
 private:
     Voice* find(int index, uint32_t generation);
     static void mixVoice(Voice& voice, float* stereo, std::size_t frames);
@@ -87,6 +95,11 @@ private:
     bool recordLoop = false;
     // Index and generation of each held voice.
     std::vector<std::pair<int, uint32_t>> held;
+    // The sound the published reading belongs to; it stays after the recording stops.
+    static constexpr uint64_t nothingHeard = ~uint64_t(0);
+    const Sound* heardSound = nullptr;
+    std::atomic<bool> listening{false};
+    std::atomic<uint64_t> heard{nothingHeard};
 };
 
 } // namespace audio

@@ -11,8 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/core/Console.h"
 #include "engine/sound/audio/Mixer.h"
+#include "engine/sound/audio/SoundingNotes.h"
 
 namespace audio {
 
@@ -35,12 +40,50 @@ constexpr float highestHz = 2000.0f;
 // How sure plain YIN must be (one minus its periodicity error) to be taken at its word.
 constexpr float sureEnough = 0.7f;
 
+// YIN takes the first period that repeats well enough, which for a voice whose odd
+// harmonics are faint is half the sung one, an octave up; the period twice as long is the
+// note when the window repeats after it this much better. A period after which the window
+// repeats all but exactly is the note whatever its double does.
+constexpr float octaveBelow = 0.5f;
+constexpr float repeatsWell = 0.05f;
+
+// A pitch of which the window holds less than this (see SoundingNotes::share) is not sung; a
+// faint fundamental under loud overtones holds some ten times as much.
+constexpr float unsung = 0.01f;
+constexpr float stillSounding = 0.03f;
+constexpr float aboveTheFloor = 3.0f;
+const float belowTheNote = std::pow(2.0f, -0.5f);
+
 // 43 ms: two periods of the lowest note.
 constexpr unsigned trackWindow = 1024;
-// A pitch counts once most of the last hops agree on it (within a semitone of their median):
-// a voice holds its pitch, noise and breath do not, and a lone octave slip is outvoted.
-constexpr std::size_t agreeOf = 5;
-constexpr int agreeing = 4;
+// A new note: two hops in a row on one pitch (within a semitone), both sure; three when one
+// of them is not. Where a tracker slips from the note held, for a hop or three, while that
+// note still sounds, a change must last more.
+constexpr std::size_t slipHops = 4;
+// Within a note the pitch is followed smoothly, in steps of this share of the way per hop
+// (about 80 ms to close most of a change): a singer's vibrato of half a semitone and more
+// leaves the aim still, while a new note, further away, is taken at once.
+constexpr float follow = 0.12f;
+constexpr float sameNoteSemitones = 0.75f;
+
+// While the voice goes on undecided (a legato change of note, a rough patch), the note before
+// holds as long as it still sounds, and this many hops more; longer, and what is heard is no
+// note.
+constexpr int holdHops = 8;
+
+// Denormal numbers (a filter's tail dying away in silence) cost a hundred times a normal one
+// on x86: the capture's work treats them as zero, and gives the thread its own mode back.
+class FlushDenormals {
+public:
+#if defined(__SSE2__)
+    FlushDenormals() : saved(_mm_getcsr()) { _mm_setcsr(saved | flushToZero | denormalsAreZero); }
+    ~FlushDenormals() { _mm_setcsr(saved); }
+
+private:
+    static constexpr unsigned flushToZero = 0x8000, denormalsAreZero = 0x0040;
+    unsigned saved;
+#endif
+};
 
 // A second-order Butterworth section (bilinear transform) in aubio's biquad.
 aubio_filter_t* butterworth(double hz, bool highPass)
@@ -57,10 +100,22 @@ float semitones(float a, float b)
     return std::fabs(12.0f * std::log2(a / b));
 }
 
+// Whether a tracker slipping from `held` would read `hz`: a half, a third or a quarter of it
+// (a period that repeats as well taken two, three or four times), or three or four times it.
+// Twice it is left to the check of the period below (see pitchOfWindow).
+bool slipFrom(float held, float hz)
+{
+    for (float ratio : {0.25f, 1.0f / 3, 0.5f, 3.0f, 4.0f})
+        if (semitones(hz, held * ratio) <= 1.0f)
+            return true;
+    return false;
+}
+
 } // namespace
 
 // The library's objects, kept out of the header.
 struct VoiceConditioner::Tracker {
+    using Estimate = VoiceConditioner::Estimate;
     aubio_filter_t* highPass = butterworth(highPassHz, true);
     aubio_filter_t* lowPass = butterworth(lowPassHz, false);
     aubio_pitchyinfast_t* exact = new_aubio_pitchyinfast(trackWindow);
@@ -68,6 +123,7 @@ struct VoiceConditioner::Tracker {
     fvec_t* hop = new_fvec(VoiceConditioner::hop);
     fvec_t* window = new_fvec(trackWindow);  // the last 43 ms at the trackers' rate
     fvec_t* result = new_fvec(1);
+    SoundingNotes sounding{trackWindow, float(trackRate)};
 
     ~Tracker()
     {
@@ -91,13 +147,67 @@ struct VoiceConditioner::Tracker {
     // Plain YIN is the more exact, and holds a faint fundamental under loud overtones, when it
     // is sure of itself; in heavy noise the spectral YIN slips an octave less often, so it is
     // asked only then.
-    float pitchOfWindow()
+    Estimate pitchOfWindow(float held)
     {
         aubio_pitchyinfast_do(exact, window, result);
-        if (aubio_pitchyinfast_get_confidence(exact) < sureEnough)
+        const bool sure = aubio_pitchyinfast_get_confidence(exact) >= sureEnough;
+        if (!sure)
             aubio_pitchyinfft_do(robust, window, result);
         // Both answer a period in samples; none found is 0.
-        return result->data[0] > 0 ? trackRate / result->data[0] : 0.0f;
+        const float period = wholePeriod(result->data[0]);
+        Estimate estimate{period > 0 ? trackRate / period : 0.0f, sure && period > 0, false};
+        // Only a change of note asks whether the note held goes on: a held note costs nothing more.
+        const bool change = held > 0 && !(estimate.hz > 0 && semitones(estimate.hz, held) <= 1.0f);
+        estimate.heldSounds = change && stillSounds(held);
+        estimate.hz = sungPitch(estimate, held);
+        return estimate;
+    }
+
+    // Whether the window holds the note: more than a trace of it, and well above what lies a
+    // tritone below, where a voice at that pitch holds nothing and noise as much as anywhere.
+    bool stillSounds(float hz) const
+    {
+        const float share = sounding.share(window->data, hz);
+        return share >= stillSounding && share >= aboveTheFloor * sounding.share(window->data, hz * belowTheNote);
+    }
+
+    // The period, or twice it when the window repeats much better after that (see octaveBelow).
+    float wholePeriod(float period) const
+    {
+        if (period <= 0)
+            return period;
+        const float once = mismatch(period);
+        return once > repeatsWell && mismatch(2 * period) < octaveBelow * once ? 2 * period : period;
+    }
+
+    // A new pitch where nothing sounds is two notes heard at once: the note held goes on while
+    // it still sounds, else, when YIN is sure the window repeats, the lower of the notes is
+    // read. Noise repeats nowhere: its pitch stays as unsung as it is.
+    float sungPitch(const Estimate& estimate, float held)
+    {
+        const float hz = estimate.hz;
+        if (hz <= 0 || (held > 0 && semitones(hz, held) <= 1.0f) || sounding.share(window->data, hz) >= unsung)
+            return hz;
+        if (estimate.heldSounds)
+            return held;
+        return estimate.sure ? sounding.lowestStrongPeak(window->data, lowestHz, highestHz) : hz;
+    }
+
+    // How far the window is from repeating after `lag` samples: 0 when it repeats exactly, 1
+    // when the two spans share nothing; 1 as well when the lag leaves too little to compare.
+    float mismatch(float lag) const
+    {
+        const std::size_t shift = static_cast<std::size_t>(std::lround(lag));
+        const std::size_t span = trackWindow - std::min<std::size_t>(trackWindow, shift);
+        if (span < trackWindow / 4)
+            return 1.0f;
+        double difference = 0, energy = 0;
+        for (std::size_t n = 0; n < span; ++n) {
+            const double a = window->data[n], b = window->data[n + shift];
+            difference += (a - b) * (a - b);
+            energy += a * a + b * b;
+        }
+        return energy > 0 ? static_cast<float>(difference / energy) : 1.0f;
     }
 };
 
@@ -129,6 +239,8 @@ float VoiceConditioner::gainFrom(const char* text)
 
 void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
 {
+    const FlushDenormals flush;
+    target.record(mono, count);
     for (std::size_t i = 0; i < count; ++i) {
         tracker->hop->data[filled++] = mono[i] / 32768.0f;
         if (filled == hop) {
@@ -138,16 +250,19 @@ void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
     }
 }
 
+// Under the floor nothing reads, so the trackers are not asked: silence costs least.
 void VoiceConditioner::conditionHop()
 {
-    const float levelDb = filterHop();
-    const float hz = steadyPitch(tracker->pitchOfWindow());
-    synthesise(hz > 0.0f ? hz : frequency, hz > 0.0f ? loudness(levelDb + gainDb) : 0.0f);
-    target.record(tone.data(), tone.size());
+    const float amplitude = loudness(filterHop() + gainDb);
+    const float hz = notePitch(amplitude > 0.0f ? tracker->pitchOfWindow(held) : Estimate{});
+    if (amplitude <= 0.0f)
+        held = 0;
+    target.hear(hz, hz > 0.0f ? amplitude : 0.0f);
 }
 
-// Takes the rumble out of the hop, measures its level (dB under full scale, RMS) and leaves
-// it, without its hiss, at the trackers' rate.
+// Takes the rumble out of the hop, measures the level (dB under full scale, RMS) over it and
+// the hop before, which spans a whole period of the lowest note, and leaves it, without its
+// hiss, at the trackers' rate.
 float VoiceConditioner::filterHop()
 {
     fvec_t* in = tracker->hop;
@@ -155,46 +270,43 @@ float VoiceConditioner::filterHop()
     double power = 0;
     for (std::size_t i = 0; i < hop; ++i)
         power += double(in->data[i]) * in->data[i];
+    power /= hop;
     aubio_filter_do(tracker->lowPass, in);
     tracker->slide();
-    return 10.0f * static_cast<float>(std::log10(power / hop + 1e-20));
+    const double overTwo = (power + lastPower) / 2;
+    lastPower = power;
+    return 10.0f * static_cast<float>(std::log10(overTwo + 1e-20));
 }
 
-// The median of the last hops' pitches once enough of them agree on it; 0 otherwise.
-float VoiceConditioner::steadyPitch(float hz)
+// The note this hop: the one the estimates agree on, else, for a few hops, the one before.
+float VoiceConditioner::notePitch(Estimate latest)
 {
     std::rotate(recent.rbegin(), recent.rbegin() + 1, recent.rend());
-    recent[0] = hz;
-    std::array<float, agreeOf> sorted = recent;
-    std::sort(sorted.begin(), sorted.end());
-    const float median = sorted[agreeOf / 2];
-    const long agree = std::count_if(recent.begin(), recent.end(), [median](float f) { return semitones(f, median) <= 1.0f; });
-    if (median < lowestHz || median > highestHz || agree < agreeing)
-        return 0.0f;
-    // The newest pitch when it is close: a note's first windows, still part silence, read it
-    // a little sharp, and the median would hold on to them.
-    return semitones(hz, median) <= 0.25f ? hz : median;
+    recent[0] = latest;
+    const float agreed = agreedPitch();
+    if (agreed > 0.0f) {
+        const bool sameNote = held > 0.0f && semitones(agreed, held) <= sameNoteSemitones;
+        held = sameNote ? held * std::pow(agreed / held, follow) : agreed;
+        undecided = 0;
+    } else if (held > 0.0f && !latest.heldSounds && ++undecided > holdHops) {
+        held = 0;
+    }
+    return held;
 }
 
-// One hop of the tone, gliding from the last hop's pitch and level to these, so that the
-// joins make no clicks; a tone that starts from silence starts at its own pitch. The tone
-// turns as a unit phasor: a rotation per sample, itself turned evenly through the glide.
-void VoiceConditioner::synthesise(float toFrequency, float toAmplitude)
+float VoiceConditioner::agreedPitch() const
 {
-    const float fromFrequency = amplitude > 0.0f ? frequency : toFrequency;
-    const double perHz = 2.0 * pi / Mixer::sampleRate;
-    const double glide = (toFrequency - fromFrequency) * perHz / hop;
-    std::complex<double> step = std::polar(1.0, fromFrequency * perHz + glide);
-    const std::complex<double> turn = std::polar(1.0, glide);
-    for (std::size_t i = 0; i < hop; ++i) {
-        const float a = amplitude + static_cast<float>(i + 1) / hop * (toAmplitude - amplitude);
-        phasor *= step;
-        step *= turn;
-        tone[i] = static_cast<int16_t>(std::lround(32767.0 * a * phasor.imag()));
-    }
-    phasor /= std::abs(phasor);
-    frequency = toFrequency;
-    amplitude = toAmplitude;
+    const float newest = recent[0].hz;
+    if (!(newest >= lowestHz && newest <= highestHz))
+        return 0.0f;
+    std::size_t run = 1;
+    bool allSure = recent[0].sure;
+    for (; run < recent.size() && semitones(recent[run].hz, newest) <= 1.0f; ++run)
+        allSure = allSure && recent[run].sure;
+    if (held > 0.0f && semitones(newest, held) <= 1.0f)
+        return newest;
+    const std::size_t needed = held > 0.0f && recent[0].heldSounds && slipFrom(held, newest) ? slipHops : allSure ? 2 : 3;
+    return run >= needed ? newest : 0.0f;
 }
 
 } // namespace audio

@@ -10,16 +10,25 @@ namespace audio {
 
 class Mixer;
 
-// Turns what the microphone hears into what the game's spectrum reading expects: one clean
-// tone at the sung pitch, as loud as the voice. A sung voice often carries its fundamental
-// far below its overtones, and an ordinary microphone level leaves even those under the
-// reading's threshold; the game takes the first pronounced spectral peak as the pitch and its
-// height as the loudness, so the raw signal reads the wrong octave, or nothing. Pitch
-// trackers (aubio's YIN) find the fundamental, the tone is rebuilt there, and rumble below
-// the singing range, breath and steady noise, which hold no pitch, are left out.
+// Turns what the microphone hears into what the game's spectrum reading expects: the sung
+// pitch and a loudness that means "a voice". A sung voice often carries its fundamental far
+// below its overtones, and an ordinary microphone level leaves even those under the reading's
+// threshold; the game takes the first pronounced spectral peak as the pitch and its height as
+// the loudness, so the raw signal reads the wrong octave, or nothing. Pitch trackers (aubio's
+// YIN) find the fundamental; rumble below the singing range, breath and steady noise, which
+// hold no pitch, are left out. Each hop the pitch and the loudness go to the mixer
+// (Mixer::hear), and the microphone's channel shows them as the spectrum of a clean tone;
+// the record buffer keeps what the microphone heard.
 //
-// Works in hops of 10 ms: the voice reaches the record buffer at most one hop late. Runs on
-// the thread that captures; it never allocates after construction.
+// Works in hops of 10 ms on mono samples, in whatever counts the capture delivers them; a
+// stage that cleans the samples (an echo canceller) sits in front of hear(). A new note is
+// read once the trackers' 43 ms window holds enough of it and two hops agree, four where a
+// tracker slips (an octave down, a twelfth, two octaves from a note that still sounds).
+// Measured on recorded voices, from the change in the sound to the game's reading settled
+// within 50 cents, its 33 ms frames included: 58-74 ms median for a legato step, 69 ms
+// after a silence (90th percentile 71-120 ms). The play cursor's delay adds nothing: the
+// spectrum is not read behind it. Runs on the thread that captures; it never allocates
+// after construction.
 class VoiceConditioner {
 public:
     static constexpr std::size_t hop = 480;
@@ -34,7 +43,8 @@ public:
     VoiceConditioner(const VoiceConditioner&) = delete;
     VoiceConditioner& operator=(const VoiceConditioner&) = delete;
 
-    // Captured samples, any count; the conditioned ones go to the mixer's record().
+    // Captured samples, any count: they go to the mixer's record(), and each hop's reading to
+    // its hear().
     void hear(const int16_t* mono, std::size_t count);
 
     // The tone's amplitude for a voice at `levelDb` RMS (dB under full scale), gain included.
@@ -45,21 +55,25 @@ public:
     static constexpr float largestGainDb = 40.0f;
 
 private:
+    struct Estimate {
+        float hz = 0;  // 0: no pitch
+        bool sure = false;
+        bool heldSounds = false;  // the note held still sounds in the window
+    };
     void conditionHop();
     float filterHop();
-    float steadyPitch(float hz);
-    void synthesise(float toFrequency, float toAmplitude);
+    float notePitch(Estimate latest);
+    float agreedPitch() const;
 
     Mixer& target;
     float gainDb;
     struct Tracker;
     std::unique_ptr<Tracker> tracker;
     std::size_t filled = 0;
-    std::complex<double> phasor = 1.0;
-    float frequency = 0;
-    std::array<float, 5> recent{};  // the last hops' pitches, newest first
-    float amplitude = 0;
-    std::array<int16_t, hop> tone{};
+    std::array<Estimate, 4> recent{};  // the last hops' estimates, newest first
+    float held = 0;                    // the note last decided
+    int undecided = 0;                 // hops since, while the voice goes on
+    double lastPower = 0;              // the hop before's
 };
 
 } // namespace audio

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/sound/audio/FourierAnalyser.h"
 #include "engine/sound/audio/System.h"
+#include "game/voice/Microphone.h"
 #include "support/AudioSupport.h"
 
 namespace {
@@ -45,6 +47,28 @@ TEST_F(FourierAnalyserTest, AFullScaleSineAtABinCentreReadsOneAtThatBin)
         EXPECT_NEAR(magnitudes[static_cast<std::size_t>(bin + 1)], 4 / (M_PI * M_PI), 2e-3) << bin;
         EXPECT_NEAR(magnitudes[static_cast<std::size_t>(bin - 3)], 4 / (9 * M_PI * M_PI), 2e-3) << bin;
         EXPECT_LT(magnitudes[static_cast<std::size_t>(bin + 2)], 1e-3) << bin;
+        channel.stop();
+    }
+}
+
+TEST_F(FourierAnalyserTest, AToneSpectrumIsWhatTheTransformGivesForASteadySine)
+{
+    // The microphone's channel shows its tone this way: the loudness keeps the meaning the
+    // transform gave it, a little lower between two bins. Only the main lobe is drawn: the
+    // side lobes, 27 dB down, never change the first pronounced peak.
+    for (double at : {150.0, 150.25, 150.45, 1000.8, 4000.1}) {
+        audio::Channel channel = play(sine(at * binWidth, 0.5f, 48000), 1, true);
+        system->advance(20000);
+        channel.getSpectrum(magnitudes.data(), 8192, 0, audio::WINDOW_TRIANGLE);
+        std::vector<float> tone(8192, -1.0f);
+        audio::FourierAnalyser::toneSpectrum(static_cast<float>(at * binWidth), 0.5f, tone.data(), 8192);
+        const int bin = static_cast<int>(at);
+        for (int k = bin - 1; k <= bin + 2; ++k) {
+            if (std::fabs(k - at) < 2) {
+                EXPECT_NEAR(tone[static_cast<std::size_t>(k)], magnitudes[static_cast<std::size_t>(k)], 3e-3) << at << ", bin " << k;
+            }
+        }
+        EXPECT_EQ(Microphone::findPeak(tone.data(), 10, nullptr), Microphone::findPeak(magnitudes.data(), 10, nullptr)) << at;
         channel.stop();
     }
 }

@@ -99,6 +99,85 @@ TEST_F(VoiceConditionerTest, LouderVoicesAndMoreGainReadLouder)
     }
 }
 
+// Hop by hop through one conditioner, as the game's frames would read it between hops.
+struct Hops {
+    audio::System* system;
+    Microphone& microphone;
+    audio::VoiceConditioner conditioner{system->getMixer(), 0};
+
+    std::vector<int> read(const std::vector<float>& signal)
+    {
+        std::vector<int> bins;
+        for (std::size_t at = 0; at + audio::VoiceConditioner::hop <= signal.size(); at += audio::VoiceConditioner::hop) {
+            std::vector<int16_t> pcm(audio::VoiceConditioner::hop);
+            for (std::size_t i = 0; i < pcm.size(); ++i)
+                pcm[i] = static_cast<int16_t>(std::lround(std::clamp(signal[at + i], -1.0f, 1.0f) * 32767));
+            conditioner.hear(pcm.data(), pcm.size());
+            system->advance(pcm.size());
+            bins.push_back(microphone.findPeak(10));
+        }
+        return bins;
+    }
+};
+
+std::vector<float> joined(std::vector<float> first, const std::vector<float>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::vector<float> mixed(std::vector<float> a, const std::vector<float>& b)
+{
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] += b[i];
+    return a;
+}
+
+const std::vector<float> sung = {0.2f, 0.1f, 0.06f, 0.03f};
+
+TEST_F(VoiceConditionerTest, ALegatoStepIsReadWithinAFewHopsWithoutASilentOne)
+{
+    const std::vector<std::pair<double, double>> steps = {
+        {220, 233.1}, {220, 246.9}, {220, 293.7}, {220, 440}, {440, 220}, {196, 392}};
+    for (auto [from, to] : steps) {
+        Hops hops{system, microphone};
+        const std::vector<int> bins = hops.read(joined(voice(from, sung, 14400), voice(to, sung, 14400)));
+        const std::size_t change = 30;  // hops of the first note
+        EXPECT_EQ(bins[change - 1], nearestBin(from)) << from << " -> " << to;
+        std::size_t reached = bins.size();
+        for (std::size_t h = change; h < bins.size(); ++h) {
+            EXPECT_NE(bins[h], 0) << from << " -> " << to << ", hop " << h - change << " after the change";
+            if (reached == bins.size() && bins[h] == nearestBin(to))
+                reached = h;
+        }
+        EXPECT_LE(reached - change, 8u) << from << " -> " << to << ": hops until the new note reads";
+        EXPECT_EQ(bins.back(), nearestBin(to)) << from << " -> " << to;
+    }
+}
+
+TEST_F(VoiceConditionerTest, TwoNotesAtOnceReadOneOfThemNeverANoteBelowBoth)
+{
+    struct Case {
+        double held, joining;
+        bool together;  // both from the start, else the second joins the held one
+    };
+    const std::vector<Case> cases = {{220, 330, true}, {220, 277.2, true}, {220, 330, false}, {261.6, 392, false}};
+    for (const Case& c : cases) {
+        Hops hops{system, microphone};
+        const std::vector<float> second = voice(c.joining, sung, 24000);
+        const std::vector<float> both = mixed(voice(c.held, sung, 24000), second);
+        const std::vector<int> bins =
+            hops.read(c.together ? both : joined(voice(c.held, sung, 14400), both));
+        // Within a bin: the peak of two notes together is placed a little less exactly.
+        for (std::size_t h = bins.size() - 20; h < bins.size(); ++h)
+            EXPECT_TRUE(std::abs(bins[h] - nearestBin(c.held)) <= 1 || std::abs(bins[h] - nearestBin(c.joining)) <= 1)
+                << c.held << " + " << c.joining << " Hz read bin " << bins[h] << " at hop " << h;
+        if (!c.together) {
+            EXPECT_EQ(bins.back(), nearestBin(c.held)) << "the note held goes on";
+        }
+    }
+}
+
 TEST(VoiceConditionerScale, DecibelsMapOntoTheReadingsRange)
 {
     const std::vector<std::pair<float, float>> cases = {
