@@ -88,6 +88,8 @@ std::vector<Player> wholeTable()
 std::vector<Player> playersFor(const LevelCase& c)
 {
     const char* table = std::getenv("LEVEL_TABLE");
+    if (table && !*table)
+        table = nullptr;
     if (table && std::string(table) == "full")
         return wholeTable();
     std::vector<Player> players;
