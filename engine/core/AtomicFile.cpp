@@ -1,6 +1,7 @@
 #include "engine/core/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,25 +80,35 @@ bool AtomicFile::write(const std::string& file, const std::string& bytes, const 
     const int fd = createTemporary(file, temporary);
     if (fd < 0)
         return false;
+    // The new file keeps the old one's permissions (a profile made private, or read-only,
+    // stays so); writing through the open descriptor is allowed whatever they are.
+    struct stat old;
+    bool ok = ::stat(file.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
             break;
+        }
         done += static_cast<std::size_t>(n);
     }
     // The data must be on the disk before the rename makes it the only copy.
-    const bool flushed = done == bytes.size() && ::fsync(fd) == 0;
+    ok = ok && ::fsync(fd) == 0;
     int error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (flushed && !closed)
+    if (::close(fd) != 0 && ok) {
+        ok = false;
         error = errno;
-    const bool committed = flushed && closed && commit(temporary, file);
-    if (!committed) {
-        if (flushed && closed)
-            error = errno;
+    }
+    if (ok && !commit(temporary, file)) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         std::remove(temporary.c_str());
-        // The caller's message carries the reason of the step that failed.
+        // The caller reports why: the first step that failed, not the clean-up.
         errno = error;
         return false;
     }

@@ -13,7 +13,8 @@ public:
     using Commit = std::function<bool(const std::string& from, const std::string& to)>;
     static bool rename(const std::string& from, const std::string& to);
 
-    // True when `file` now holds exactly `bytes`; otherwise errno tells why.
+    // True when `file` now holds exactly `bytes`, with the permissions the old file had.
+    // False, with errno telling why, when it could not be written.
     static bool write(const std::string& file, const std::string& bytes, const Commit& commit = rename);
 
     // Whether the folder entry `entry` is one of the temporary files `write` makes for the

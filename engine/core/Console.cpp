@@ -38,7 +38,26 @@ void Console::write(std::ostream& stream, const std::string& line)
 {
     // Asked once: the environment does not change under a running game.
     static const std::string codeset = localeCodeset();
-    stream << fromLatin1(line, codeset) << std::endl;
+    stream << fromLatin1(visible(line), codeset) << std::endl;
+}
+
+std::string Console::visible(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        // C0 (escape among them), DEL and C1, whose 0x9B starts a command as ESC [ does.
+        const bool control = (byte < 0x20 && c != '\t' && c != '\n') || (byte >= 0x7F && byte < 0xA0);
+        if (!control) {
+            out += c;
+            continue;
+        }
+        char written[5];
+        std::snprintf(written, sizeof written, "\\x%02X", byte);
+        out += written;
+    }
+    return out;
 }
 
 std::string Console::localeCodeset()
@@ -79,4 +98,11 @@ std::string Console::fromLatin1(const std::string& text, const std::string& code
     }
     iconv_close(convert);
     return out;
+}
+
+std::string Console::megabytes(unsigned long long bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
 }

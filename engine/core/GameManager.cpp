@@ -181,6 +181,11 @@ void GameManager::run(GameState* first)
     quitRequested = 0;
 }
 
+bool GameManager::isQuitRequested()
+{
+    return quitRequested != 0;
+}
+
 void GameManager::catchQuitRequests()
 {
     catchQuitSignal(SIGINT);

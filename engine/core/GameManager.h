@@ -28,6 +28,9 @@ public:
     // From now on SIGINT, SIGTERM and the window's close request end `run` after the frame
     // in progress, from any screen. Called by init.
     static void catchQuitRequests();
+    // Whether a signal or the close button has asked the game to end: long work (decoding a
+    // file) stops early rather than hold the quit up. Safe from any thread.
+    static bool isQuitRequested();
     void moveCamera(float dx, float dy);
     void setCamera(float x, float y);
     void setZoom(float zx, float zy, Position& anchor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <future>
 #include <map>
 #include <string>
@@ -12,7 +13,8 @@ struct SDL_Surface;
 // texture.
 //
 // A file can also be decoded ahead, on a thread of its own, while the caller goes on with
-// other work: decoding one large backdrop takes tens of milliseconds.
+// other work: decoding one large backdrop takes tens of milliseconds. Only PNG files are
+// decoded (see PngFile).
 class ImageCache {
 public:
     ImageCache();
@@ -30,12 +32,20 @@ public:
     // (waited for), else decoded now. Null when it cannot be read.
     static SDL_Surface* take(const std::string& path);
 
+    // A decoding, or why there is none.
+    struct Decoded {
+        SDL_Surface* image = nullptr;
+        std::string why;
+    };
+
 private:
-    // Decodings started ahead and not taken yet; what is left at exit is freed.
+    // Decodings started ahead and not taken yet, and what their images take; what is left at
+    // exit is freed.
     class Ahead {
     public:
         ~Ahead();
-        std::map<std::string, std::future<SDL_Surface*>> files;
+        std::map<std::string, std::future<Decoded>> files;
+        std::size_t bytes = 0;
     };
 
     static int open;

@@ -140,6 +140,10 @@ void BitmapPicture::loadTexture()
 
 void BitmapPicture::loadTexture(SDL_Surface* image)
 {
+    unloadTexture();
+    const std::size_t bytes = static_cast<std::size_t>(image->w) * static_cast<std::size_t>(image->h) * 4;
+    if (!held.take(bytes, path))
+        return;
     SDL_Surface* rgba = isTightRgba(image) ? image : toRgba(image);
     if (!rgba) {
         Console::print("Could not convert the image \"" + path + "\": " + SDL_GetError());
@@ -168,6 +172,7 @@ void BitmapPicture::unloadTexture()
         PictureBatch::flush();
         glDeleteTextures(1, &texture);
     }
+    held.release();
     texture = 0;
     borrowed = false;
     width = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DecodedBudget.h"
 #include "engine/graphics/GraphicProperties.h"
 
 class Graphic;
@@ -70,7 +71,8 @@ public:
     // A file that cannot be read leaves the picture without a texture, with a console line.
     void loadTexture();
     // The same from this picture's file already decoded, for pictures that share a file;
-    // the image stays the caller's.
+    // the image stays the caller's. The texture counts in the decoded budget while it lives:
+    // past it the picture is left without one, with a console line.
     void loadTexture(SDL_Surface* image);
     // Draws with the texture that `owner` holds, at its size, without holding it: unloading
     // this picture leaves it to the owner, which must outlive the borrowing.
@@ -99,6 +101,8 @@ protected:
     std::string path;
     unsigned texture = 0;
     bool borrowed = false;
+    // What its image file's texture holds of the decoded budget.
+    DecodedBudget::Hold held;
     Position textureOrigin;
     float textureWidth = 1;
     float textureHeight = 1;

@@ -6,23 +6,34 @@
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
-class Grammar;
 XERCES_CPP_NAMESPACE_END
 
-// What a data file may make the reader build: a file of kilobytes can nest its elements a
-// hundred thousand deep, or declare entities that expand to gigabytes. Past these limits,
-// far beyond any real data file, the file is refused whole, as a file that does not parse.
+// What a data file may make the reader spend. A file of kilobytes can nest its elements a
+// hundred thousand deep, declare entities that expand to gigabytes, or give every element a
+// default attribute of a megabyte, in any encoding: rather than spotting each trick, the
+// file's size is bounded before it is opened, and everything the parser allocates while it
+// builds the document is counted (see DocumentMemory), so a bomb of any shape stops at the
+// budget of its kind of file. Each budget is far beyond any real file of that kind.
 class DocumentLimits {
 public:
-    static constexpr int maxDepth = 100;
-    // Characters that the document's own entities may add to it in all.
-    static constexpr unsigned long long maxEntityText = 4ULL * 1024 * 1024;
+    struct Budget {
+        const char* kind;              // "a level file", ...: follows "more than"
+        unsigned long long fileBytes;  // the largest file read
+        unsigned long long builtBytes; // what the parser may hold while it reads it
+    };
+    // Levels are written by hand (the largest shipped one is under 10 KB) or generated.
+    static const Budget level;
+    // The HUD layout and the sound pools.
+    static const Budget dataFile;
+    // The players: room for 100 000 of them, names and all.
+    static const Budget profile;
 
-    // Once the prolog is read: why the entities that the DTD grammar declares could expand past
-    // the limit in the file at `path`, or the empty text. Bounded from above: each "&" of the
-    // file counted as a use of the largest entity, fully expanded.
-    static std::string entityRefusal(const std::string& path, XERCES_CPP_NAMESPACE::Grammar* grammar);
+    static constexpr int maxDepth = 100;
+
+    // Why the file at `path` is larger than its kind may be, or the empty text.
+    static std::string sizeRefusal(const std::string& path, const Budget& budget);
+    // Why the parse of a file of that kind stopped: it needed more than its budget.
+    static std::string builtRefusal(const Budget& budget);
     // Why the document's elements nest too deep, or the empty text; walked without recursion.
     static std::string depthRefusal(const XERCES_CPP_NAMESPACE::DOMElement& root);
-    static std::string tooDeep();
 };

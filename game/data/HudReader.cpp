@@ -55,7 +55,7 @@ std::shared_ptr<HudLayout> XmlLoader::readHud(const Element& e)
 
 std::shared_ptr<HudLayout> HudLayout::load(const std::string& file)
 {
-    if (auto layout = XmlLoader::loadAs<HudLayout>(file))
+    if (auto layout = XmlLoader::loadAs<HudLayout>(file, DocumentLimits::dataFile))
         return layout;
     Console::print("The display layout " + file + " could not be read: the display stands in the corner.");
     return std::make_shared<HudLayout>();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -65,8 +66,9 @@ void removeStaleTemporaries(const std::string& target)
     ::closedir(entries);
 }
 
-// Finds the file the profile is kept in and locks its folder: the reason when either fails.
-const char* claim(const std::string& file, std::string& target, std::optional<ProfileLock>& lock)
+// Finds the file the profile is kept in and locks its folder: the reason when either fails,
+// else the empty text.
+std::string claim(const std::string& file, std::string& target, std::optional<ProfileLock>& lock)
 {
     target = storedAt(file);
     if (target.empty())
@@ -75,7 +77,13 @@ const char* claim(const std::string& file, std::string& target, std::optional<Pr
     if (!lock->held())
         return lock->failure();
     removeStaleTemporaries(target);
-    return nullptr;
+    return "";
+}
+
+// The system's reason for the last failure, in words that follow "the file ... ".
+std::string notWritten()
+{
+    return std::string("could not be written (") + std::strerror(errno) + "); the stored players are kept";
 }
 
 std::u16string fromLatin1(const std::string& text)
@@ -113,7 +121,7 @@ void appendUserTo(DOMDocument& document, DOMElement& userData, const UserProfile
     userData.appendChild(user);
 }
 
-void notStored(const std::string& file, const UserProfile& profile, const char* why)
+void notStored(const std::string& file, const UserProfile& profile, const std::string& why)
 {
     Console::print("The player \"" + profile.name + "\" could not be stored: the file " + file + ' ' + why + '.');
 }
@@ -139,7 +147,8 @@ bool ProfileFile::ensureExists(const std::string& file, const Commit& commit)
         return true;
     std::string target;
     std::optional<ProfileLock> lock;
-    if (const char* why = claim(file, target, lock)) {
+    const std::string why = claim(file, target, lock);
+    if (!why.empty()) {
         Console::print("Could not create the player file " + file + ": it " + why + '.');
         return false;
     }
@@ -152,7 +161,7 @@ bool ProfileFile::createIfMissing(const std::string& file, const std::string& ta
     if (exists(target))
         return true;
     if (!AtomicFile::write(target, emptyFile, commit)) {
-        Console::print("Could not create the player file " + file + '.');
+        Console::print("Could not create the player file " + file + " (" + std::strerror(errno) + ").");
         return false;
     }
     Console::print("Created an empty player file " + file + '.');
@@ -162,7 +171,7 @@ bool ProfileFile::createIfMissing(const std::string& file, const std::string& ta
 std::shared_ptr<UserProfileList> ProfileFile::load(const std::string& file)
 {
     ensureExists(file);
-    if (auto players = XmlLoader::loadAs<UserProfileList>(file))
+    if (auto players = XmlLoader::loadAs<UserProfileList>(file, DocumentLimits::profile))
         return players;
     Console::print("The player file " + file + " could not be read: no players to choose from.");
     return std::make_shared<UserProfileList>();
@@ -172,7 +181,8 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
 {
     std::string target;
     std::optional<ProfileLock> lock;
-    if (const char* why = claim(file, target, lock)) {
+    const std::string why = claim(file, target, lock);
+    if (!why.empty()) {
         notStored(file, profile, why);
         return false;
     }
@@ -191,11 +201,11 @@ bool ProfileFile::append(const std::string& file, const UserProfile& profile, co
         dropBlankText(document);
         std::string bytes;
         written = serialise(document, bytes) && AtomicFile::write(target, bytes, commit);
-    });
+    }, DocumentLimits::profile);
     if (!parsed)
         notStored(file, profile, "does not parse and was left as it is");
     else if (!written)
-        notStored(file, profile, "could not be written; the stored players are kept");
+        notStored(file, profile, notWritten());
     return written;
 }
 

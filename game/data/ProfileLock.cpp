@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -13,19 +14,30 @@ namespace {
 const int attempts = 100;
 const useconds_t retryPause = 50000;
 
+std::string reason(const char* what, int error)
+{
+    return std::string(what) + " (" + std::strerror(error) + ")";
+}
+
 } // namespace
 
 ProfileLock::ProfileLock(const std::string& folder)
 {
-    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + fileName;
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = reason("is in a folder where its lock cannot be made", errno);
         return;
+    }
     for (int i = 0; i < attempts; ++i) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return;
-        busy = errno == EWOULDBLOCK;
-        if (!busy && errno != EINTR)
+        const int error = errno;
+        if (error != EWOULDBLOCK && error != EINTR) {
+            why = reason("could not be locked", error);
             break;
+        }
+        why = reason("is being written by another game", error);
         ::usleep(retryPause);
     }
     ::close(fd);

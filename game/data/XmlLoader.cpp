@@ -2,12 +2,12 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -19,7 +19,7 @@
 #include "engine/graphics/ImageCache.h"
 #include "engine/graphics/Picture.h"
 #include "engine/motion/TrajectoryMovement.h"
-#include "game/data/DocumentLimits.h"
+#include "game/data/DocumentMemory.h"
 #include "game/world/FloatMovement.h"
 #include "game/world/TidalGameObject.h"
 
@@ -121,9 +121,13 @@ bool fileOpens(const std::string& path)
     return kind == RegularFile::Regular && std::ifstream(path).good();
 }
 
-bool refuse(const std::string& path, const std::string& why)
+// Says why the file is not read, on the console or to the caller that asked for it.
+bool refuse(const std::string& path, const std::string& why, std::string* refusal)
 {
-    Console::print("\"" + path + "\": " + why + ": the file is not read");
+    if (refusal)
+        *refusal = why;
+    else
+        Console::print("\"" + path + "\": " + why + ": the file is not read");
     return false;
 }
 
@@ -174,16 +178,22 @@ XmlLoader::Session::Session()
     (void)started;
 }
 
-bool XmlLoader::parse(const std::string& path, const std::function<void(Document&)>& visit)
+bool XmlLoader::parse(const std::string& path, const std::function<void(Document&)>& visit,
+                      const DocumentLimits::Budget& budget, std::string* refusal)
 {
     if (path.empty() || !fileOpens(path))
         return false;
+    const std::string tooLarge = DocumentLimits::sizeRefusal(path, budget);
+    if (!tooLarge.empty())
+        return refuse(path, tooLarge, refusal);
     Session session;
+    // Declared before the parser, which gives its memory back when it goes.
+    DocumentMemory memory(budget.builtBytes);
     NoExternalEntities resolver;
     SecurityManager security;
     security.setEntityExpansionLimit(entityExpansionLimit);
     FatalErrorsOnly errors;
-    XercesDOMParser parser;
+    XercesDOMParser parser(nullptr, &memory);
     parser.setErrorHandler(&errors);
     parser.setValidationScheme(XercesDOMParser::Val_Auto);
     parser.setCreateEntityReferenceNodes(false);
@@ -191,33 +201,31 @@ bool XmlLoader::parse(const std::string& path, const std::function<void(Document
     parser.setDisableDefaultEntityResolution(true);
     parser.setSecurityManager(&security);
     parser.setLoadSchema(false);
-    std::string refused;
     try {
-        // The prolog first: what its entities could grow to is known before any of them is
-        // expanded.
-        XMLPScanToken token;
-        bool more = parser.parseFirst(path.c_str(), token);
-        refused = DocumentLimits::entityRefusal(path, parser.getGrammar(XMLUni::fgDTDEntityString));
-        while (more && refused.empty() && !errors.failed)
-            more = parser.parseNext(token);
-        if (more)
-            parser.parseReset(token);
+        parser.parse(path.c_str());
     } catch (...) {
         // Input errors and broken documents are not the game's business: nothing is built.
-        return false;
+        if (!memory.exceeded())
+            return false;
     }
+    if (memory.exceeded())
+        return refuse(path, DocumentLimits::builtRefusal(budget), refusal);
     Document* document = parser.getDocument();
     if (errors.failed || !document || !document->getDocumentElement())
-        return refused.empty() ? false : refuse(path, refused);
-    if (refused.empty())
-        refused = DocumentLimits::depthRefusal(*document->getDocumentElement());
-    if (!refused.empty())
-        return refuse(path, refused);
-    visit(*document);
+        return false;
+    const std::string tooDeep = DocumentLimits::depthRefusal(*document->getDocumentElement());
+    if (!tooDeep.empty())
+        return refuse(path, tooDeep, refusal);
+    try {
+        visit(*document);
+    } catch (const OutOfMemoryException&) {
+        // Only a reader that adds to the document (a new player) allocates from its budget.
+        return refuse(path, DocumentLimits::builtRefusal(budget), refusal);
+    }
     return true;
 }
 
-XmlLoader::Result XmlLoader::load(const std::string& path)
+XmlLoader::Result XmlLoader::load(const std::string& path, const DocumentLimits::Budget& budget)
 {
     // The objects of one file often show the same images.
     ImageCache images;
@@ -229,7 +237,7 @@ XmlLoader::Result XmlLoader::load(const std::string& path)
             if (recognised)
                 last = std::move(built);
         });
-    });
+    }, budget);
     return last;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/graphics/GraphicProperties.h"
 #include "game/data/BitmapTable.h"
+#include "game/data/DocumentLimits.h"
 #include "game/data/LevelInfo.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -44,12 +45,14 @@ public:
     using Result = std::variant<std::monostate, std::shared_ptr<HudLayout>,
                                 std::shared_ptr<SoundPoolSet>, std::shared_ptr<UserProfileList>>;
 
-    static Result load(const std::string& path);
+    // A file past the budget of its kind builds nothing, with a console line.
+    static Result load(const std::string& path, const DocumentLimits::Budget& budget = DocumentLimits::level);
     // The result of load when it is a T, else null.
     template <class T>
-    static std::shared_ptr<T> loadAs(const std::string& path)
+    static std::shared_ptr<T> loadAs(const std::string& path,
+                                     const DocumentLimits::Budget& budget = DocumentLimits::level)
     {
-        Result result = load(path);
+        Result result = load(path, budget);
         if (auto* built = std::get_if<std::shared_ptr<T>>(&result))
             return *built;
         return nullptr;
@@ -72,10 +75,13 @@ public:
 
     // Parses the file with the game's safe settings and shows its document to `visit`
     // inside a session. False, with nothing shown, when the path is empty, the file
-    // cannot be opened or it does not parse.
-    static bool parse(const std::string& path, const std::function<void(Document&)>& visit);
-    // Entity references one document may expand: enough for any hand-written file, far too
-    // few for an expansion bomb (whose size DocumentLimits bounds).
+    // cannot be opened, it does not parse, or it passes the budget of its kind: then why
+    // goes to `refusal` when one is given, else to the console.
+    static bool parse(const std::string& path, const std::function<void(Document&)>& visit,
+                      const DocumentLimits::Budget& budget = DocumentLimits::level,
+                      std::string* refusal = nullptr);
+    // Entity references one document may expand: enough for any hand-written file (character
+    // references such as &#233; are not counted); what they expand to is bounded by the budget.
     static constexpr unsigned long entityExpansionLimit = 10000;
 
     // Value conventions shared by every file.

@@ -7,5 +7,6 @@ class EndLevelTrigger : public TidalTrigger {
 public:
     EndLevelTrigger() { activity = true; }
     void fire() override;
+    bool waitsWhenFired() const override { return true; }
     std::string getClassName() const override { return "EndLevelTrigger"; }
 };

@@ -9,6 +9,7 @@ public:
     GotEssenceTrigger() { activity = true; }
     void setProperties(const TriggerProperties& table) override;
     void fire() override;
+    bool waitsWhenFired() const override { return true; }
     void update(uint32_t ticks) override;
     std::string getClassName() const override { return "GotEssenceTrigger"; }
 

@@ -7,6 +7,7 @@ class TidalTextTrigger : public TidalTrigger {
 public:
     TidalTextTrigger() { type = "TidalTextTrigger"; }
     void fire() override;
+    bool waitsWhenFired() const override { return true; }
     void execute() override;
     void update(uint32_t ticks) override;
     std::string getClassName() const override { return "TidalTextTrigger"; }

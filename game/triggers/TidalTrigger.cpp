@@ -43,10 +43,11 @@ void leaveTo(size_t length)
     }
 }
 
-// A trigger that fired a second time within one chain, and would act again, closes a loop.
+// A trigger that fired a second time within one chain, and would act again at once, closes a
+// loop. One that only starts its wait again (wait 3 s, spawn, the same wait) does not.
 bool closesALoop(const TidalTrigger& t)
 {
-    return onPath.count(&t) && (!t.isTriggered() || t.isMultiTrigger());
+    return onPath.count(&t) && (!t.isTriggered() || t.isMultiTrigger()) && !t.waitsWhenFired();
 }
 
 }  // namespace

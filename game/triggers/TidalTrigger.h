@@ -24,6 +24,10 @@ public:
     virtual void setProperties(const TriggerProperties& table);
     virtual void fire();
     virtual void execute() {}
+    // Whether a firing of this trigger never fires a successor at once: it starts a watch or
+    // a wait, arms a zone, or ends the level. Such a trigger between two firings of another
+    // is never a circle; the level checker and the firing loop both ask this.
+    virtual bool waitsWhenFired() const { return zone; }
 
     bool hasZone() const { return zone; }
     void setHasZone(bool flag) { zone = flag; }

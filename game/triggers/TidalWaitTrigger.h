@@ -7,6 +7,7 @@ class TidalWaitTrigger : public TidalTrigger {
 public:
     TidalWaitTrigger() { type = "TidalWaitTrigger"; }
     void fire() override;
+    bool waitsWhenFired() const override { return true; }
     void execute() override;
     void update(uint32_t ticks) override;
     std::string getClassName() const override { return "TidalWaitTrigger"; }

@@ -8,6 +8,7 @@ class WatcherTrigger : public TidalTrigger {
 public:
     WatcherTrigger() { activity = true; }
     void fire() override;
+    bool waitsWhenFired() const override { return true; }
 
 protected:
     bool isWatching() const { return triggered && activity; }

@@ -9,6 +9,7 @@ class WaveDetectTrigger : public TidalTrigger {
 public:
     WaveDetectTrigger() { activity = true; }
     void fire() override;
+    bool waitsWhenFired() const override { return true; }
     void update(uint32_t ticks) override;
     std::string getClassName() const override { return "WaveDetectTrigger"; }
 

@@ -8,6 +8,7 @@ class WaveSustainTrigger : public TidalTrigger {
 public:
     WaveSustainTrigger() { activity = true; }
     void fire() override;
+    bool waitsWhenFired() const override { return true; }
     void update(uint32_t ticks) override;
     std::string getClassName() const override { return "WaveSustainTrigger"; }
 

@@ -276,7 +276,7 @@ void Essence::init(GameObject* listener, const std::string& poolsPath)
     r.pitchRange = 0;
     r.crossfadingSpeed = 0;
     r.maxDist = 0;
-    std::shared_ptr<SoundPoolSet> set = XmlLoader::loadAs<SoundPoolSet>(poolsPath);
+    std::shared_ptr<SoundPoolSet> set = XmlLoader::loadAs<SoundPoolSet>(poolsPath, DocumentLimits::dataFile);
     if (set) {
         r.pitchRange = set->pitchRange;
         r.crossfadingSpeed = set->crossfadingSpeed;

@@ -118,12 +118,19 @@ void Level::loadPictures()
 {
     if (picturesLoaded)
         return;
-    // A level shows one large image as several pictures (the two halves of its backdrop):
-    // each file is decoded once. A file that cannot be read is tried, and reported, per picture.
+    // A level shows one image file as several pictures (the two halves of its backdrop, or
+    // thirty ids naming one file): each file is decoded once, and its texture is made once and
+    // lent to the others. A file that cannot be read is tried, and reported, per picture.
     std::map<std::string, SDL_Surface*> decoded;
+    std::map<std::string, BitmapPicture*> owners;
     for (auto& [id, picture] : pictures) {
         if (!picture)
             continue;
+        const auto owner = owners.find(picture->getPath());
+        if (owner != owners.end()) {
+            picture->borrowTexture(*owner->second);
+            continue;
+        }
         auto found = decoded.find(picture->getPath());
         if (found == decoded.end())
             found = decoded.emplace(picture->getPath(), ImageCache::take(picture->getPath())).first;
@@ -131,6 +138,8 @@ void Level::loadPictures()
             picture->loadTexture(found->second);
         else
             picture->loadTexture();
+        if (picture->getTexture() != 0)
+            owners.emplace(picture->getPath(), picture);
     }
     for (auto& [path, image] : decoded)
         if (image)

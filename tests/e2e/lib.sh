@@ -137,10 +137,22 @@ screenshot() {
   echo "$ARTIFACTS/$1.png"
 }
 
+# wait_for_window NAME SECONDS: the id of the first window called NAME, once there is one.
+# xdotool's own --sync gives up on the X error a window closing under its search raises,
+# which a window manager's frames make likely; each try here starts the search afresh.
+wait_for_window() {
+  local deadline=$((SECONDS + $2)) id
+  while :; do
+    id=$(xdotool search --limit 1 --name "$1" 2>/dev/null) && [ -n "$id" ] && { echo "$id"; return 0; }
+    [ $SECONDS -lt $deadline ] || fail "no window called $1 within $2 s"
+    sleep 0.2
+  done
+}
+
 # game_window_size: "WIDTHxHEIGHT" of the game's window
 game_window_size() {
   local id
-  id=$(xdotool search --sync --limit 1 --name "$1")
+  id=$(wait_for_window "$1" 30)
   xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}'
 }
 
@@ -171,7 +183,7 @@ open_first_level() {
   GAME_PID=$!
   E2E_PIDS+=("$GAME_PID")
   wait_for_line "$4" "*  The Singing Tides  *" 30
-  timeout 30 xdotool search --sync --limit 1 --name Torvex >/dev/null || fail "no game window"
+  wait_for_window Torvex 30 >/dev/null
   # The menu takes no key in its first second, nor while a page slides in.
   sleep 3
   local key

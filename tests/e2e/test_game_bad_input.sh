@@ -141,7 +141,7 @@ expect_said "sun.png" "the empty menu image"
 expect_said "no/such/picture.png" "the level's missing image"
 expect_said "No bitmap \"" "the level's unknown bitmap"
 expect_said "n'existe pas" "the trigger chain's missing trigger"
-expect_said "its entities could expand to more than" "the entity bomb" hostile-entities
+expect_said "reading it takes more than the 128.0 MB" "the entity bomb" hostile-entities
 expect_said "its elements nest deeper than 100" "the nested objects" hostile-nesting
 expect_said "characters: only its first 4096 are drawn" "the long names" hostile-long-name
 expect_said "cloud01.png\": a named pipe, not a regular file" "the image that is a pipe" hostile-

@@ -41,7 +41,7 @@ log="$ARTIFACTS/play-sung.log"
 GAME_PID=$!
 E2E_PIDS+=("$GAME_PID")
 wait_for_line "$log" "*  The Singing Tides  *" 30
-timeout 30 xdotool search --sync --limit 1 --name Torvex >/dev/null || fail "no game window"
+wait_for_window Torvex 30 >/dev/null
 
 press() {
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped (see $log)"

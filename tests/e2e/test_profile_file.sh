@@ -49,7 +49,7 @@ printf '<?xml version="1.0" encoding="ISO-8859-1"?>\n<tides>\n  <userData>\n    
 cp "$work/shared/userData.tid" "$work/shared.before"
 ln -s "$work/shared/userData.tid" "$players"
 run_menu linked
-timeout 30 xdotool search --sync --limit 1 --name Torvex >/dev/null || fail "no game window"
+wait_for_window Torvex 30 >/dev/null
 sleep 2  # the menu reads the player file as it is built
 stop_game
 grep -q "could not\|Created" "$LOG" && fail "the linked player file was not read as it is: $(cat "$LOG")"

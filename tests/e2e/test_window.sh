@@ -7,7 +7,7 @@ start_xvfb
 log="$ARTIFACTS/window.log"
 start_game "$binary" "$log"
 wait_for_line "$log" "*  The Singing Tides  *" 30
-size=$(timeout 30 bash -c "$(declare -f game_window_size); game_window_size Torvex") || fail "no window named Torvex"
+size=$(timeout 30 bash -c "$(declare -f fail wait_for_window game_window_size); game_window_size Torvex") || fail "no window named Torvex"
 [ "$size" = "1024x768" ] || fail "window is $size"
 sleep 2
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped by itself"

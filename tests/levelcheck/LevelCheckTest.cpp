@@ -171,6 +171,8 @@ TEST(LevelCheck, PassesACleanLevelWithAWaitingLoop)
     const std::vector<Finding> findings = LevelCheck::check(fixtures + "clean.tid");
     EXPECT_TRUE(findings.empty()) << listed(findings);
     EXPECT_FALSE(LevelCheck::hasErrors(findings));
+    // One wait that starts itself again through a spawn, as the game plays it for a minute.
+    EXPECT_FALSE(LevelCheck::hasErrors(LevelCheck::check("tests/fixtures/levels/single-wait-loop.tid")));
 }
 
 TEST(LevelCheck, ReportsFilesThatCannotBeRead)
@@ -213,7 +215,7 @@ TEST(LevelCheck, FilesPastTheGamesLimitsAreNamedAndLongChainsPass)
     struct Case { std::string file; bool error; const char* fragment; };
     const Case cases[] = {
         {pipe, true, "the file is not a regular file (a named pipe)"},
-        {writeLevel("bomb.tid", "<sea height=\"" + repeated("&a1;", 90) + "\"/>", bomb), true, "its entities could expand"},
+        {writeLevel("bomb.tid", "<sea height=\"" + repeated("&a1;", 90) + "\"/>", bomb), true, "reading it takes more than"},
         {writeLevel("objects.tid", "<background>" + repeated("<gameObject>", 20000) + repeated("</gameObject>", 20000) +
                                        "</background>"),
          true, "the game refuses the file: its elements nest deeper than 100"},

@@ -1,7 +1,6 @@
 #include "ElementLines.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -11,10 +10,10 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include <algorithm>
 #include <memory>
 
 #include "game/data/DocumentLimits.h"
+#include "game/data/DocumentMemory.h"
 #include "game/data/XmlLoader.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -29,11 +28,8 @@ public:
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes&) override
     {
         lines.push_back(locator ? static_cast<int>(locator->getLineNumber()) : 0);
-        deepest = std::max(deepest, ++depth);
     }
-    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { --depth; }
 
-    int deepest = 0;
     void fatalError(const SAXParseException& e) override { throw e; }
     // External entities read as nothing.
     InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override
@@ -45,7 +41,6 @@ public:
 private:
     std::vector<int>& lines;
     const Locator* locator = nullptr;
-    int depth = 0;
 };
 
 std::string ascii(const XMLCh* text)
@@ -61,11 +56,11 @@ std::string ascii(const XMLCh* text)
 bool ElementLines::read(const std::string& path)
 {
     lines.clear();
-    refusal.clear();
     XMLPlatformUtils::Initialize();
     bool parsed = true;
     {
-        std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
+        DocumentMemory memory(DocumentLimits::level.builtBytes);
+        std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader(&memory));
         LineRecorder recorder(lines);
         SecurityManager security;
         security.setEntityExpansionLimit(XmlLoader::entityExpansionLimit);
@@ -76,18 +71,7 @@ bool ElementLines::read(const std::string& path)
         reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
         reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
         try {
-            // As the game reads it: the prolog first, and no further once a limit is passed.
-            XMLPScanToken token;
-            bool more = reader->parseFirst(path.c_str(), token);
-            refusal = DocumentLimits::entityRefusal(path, reader->getGrammar(XMLUni::fgDTDEntityString));
-            while (more && refusal.empty()) {
-                more = reader->parseNext(token);
-                if (recorder.deepest > DocumentLimits::maxDepth)
-                    refusal = DocumentLimits::tooDeep();
-            }
-            if (more)
-                reader->parseReset(token);
-            parsed = refusal.empty();
+            reader->parse(path.c_str());
         } catch (const SAXParseException& e) {
             parsed = false;
             errorLine = static_cast<int>(e.getLineNumber());

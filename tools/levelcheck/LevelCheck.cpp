@@ -80,11 +80,6 @@ const std::map<std::string, bool>& numericProperties()
 
 const std::set<std::string> essenceTypes = {"earth", "water", "air", "earth_water", "water_air", "air_earth"};
 
-// Types that fire their successor later, from a watch, or never.
-const std::set<std::string> waitingTypes = {
-    "GotEssenceTrigger", "PointsTrigger",     "ScoreTrigger",      "TimerTrigger",      "TidalTextTrigger",
-    "TidalWaitTrigger",  "WaveDetectTrigger", "WaveSustainTrigger", "EndLevelTrigger"};
-
 bool isNumber(const std::string& text, bool whole)
 {
     const size_t begin = text.find_first_not_of(" \t\r\n");
@@ -170,12 +165,16 @@ public:
 
     std::vector<Finding> run()
     {
+        // The game's own reader first: what it refuses is read no further.
+        std::string refusal;
+        const bool parsed = XmlLoader::parse(path, [](XmlLoader::Document&) {}, DocumentLimits::level, &refusal);
+        if (!refusal.empty()) {
+            add(0, true, "the game refuses the file: " + refusal);
+            return findings;
+        }
         ElementLines lines;
-        if (!lines.read(path)) {
-            if (!lines.getRefusal().empty())
-                add(0, true, "the game refuses the file: " + lines.getRefusal());
-            else
-                add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
+        if (!lines.read(path) || !parsed) {
+            add(lines.getErrorLine(), true, "the file does not parse: " + lines.getErrorText());
             return findings;
         }
         bool sawLevel = false;
@@ -415,7 +414,7 @@ private:
         for (size_t i = 0; i < built.size(); ++i) {
             graph[i].trigger = built[i];
             graph[i].written = i;
-            if (waits(*built[i]))
+            if (built[i]->waitsWhenFired())
                 continue;
             const std::vector<std::string> ids = successors(*built[i]);
             for (size_t k = 0; k < ids.size(); ++k) {
@@ -478,11 +477,6 @@ private:
         }
         if (!any)
             add(levelLine, true, "no EndLevelTrigger: nothing can end this level, and play has no other way out");
-    }
-
-    static bool waits(const TidalTrigger& t)
-    {
-        return waitingTypes.count(t.getType()) || t.hasZone();
     }
 
     static std::vector<std::string> successors(const TidalTrigger& t)

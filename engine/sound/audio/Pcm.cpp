@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/core/Console.h"
+#include "engine/core/DecodedBudget.h"
 
 namespace audio {
 
@@ -36,25 +37,38 @@ sf_count_t readFrames(SNDFILE* file, int16_t* out, sf_count_t frames)
     return sf_readf_short(file, out, frames);
 }
 
+// How a reading ended.
+enum class Reading { Whole, TooLong, OverBudget };
+
 // Reads in chunks rather than trusting the header's frame count, which a broken file can
-// inflate or shrink; past the limit nothing is kept.
+// inflate or shrink, or leave unknown; past `most` samples nothing is kept, and `ended` says
+// whether the file ran past the game's length or only past what the budget has room for.
 template <class Sample>
-std::vector<Sample> readAll(SNDFILE* file, int channels)
+std::vector<Sample> readAll(SNDFILE* file, int channels, long long expected, long long most, Reading& ended)
 {
     std::vector<Sample> samples;
+    // A stated length is made room for at once: growing by doubling would hold up to three
+    // times the sound for a moment.
+    if (expected > 0 && expected <= most)
+        samples.reserve(static_cast<std::size_t>(expected + channels));  // and the guard frame
     std::vector<Sample> chunk(4096 * static_cast<std::size_t>(channels));
     sf_count_t got = 0;
+    ended = Reading::Whole;
     while ((got = readFrames(file, chunk.data(), 4096)) > 0) {
-        if (static_cast<long long>(samples.size()) + got * channels > Pcm::maxSamples)
+        if (static_cast<long long>(samples.size()) + got * channels > most) {
+            ended = most < Pcm::maxSamples ? Reading::OverBudget : Reading::TooLong;
             return {};
+        }
         samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * channels);
     }
     return samples;
 }
 
+// A header that states its length (an unknown one reads as the largest count) longer than
+// the game plays.
 bool tooLong(const SF_INFO& info)
 {
-    return info.frames > Pcm::maxSamples / std::max(1, info.channels);
+    return info.frames != SF_COUNT_MAX && info.frames > Pcm::maxSamples / std::max(1, info.channels);
 }
 
 // 16-bit samples hold these files without loss; the decoder's floats for them are s / 32768.
@@ -64,18 +78,39 @@ bool fitsInShorts(const SF_INFO& info)
     return info.channels <= 2 && (depth == SF_FORMAT_PCM_16 || depth == SF_FORMAT_PCM_S8 || depth == SF_FORMAT_PCM_U8);
 }
 
-std::unique_ptr<Pcm> decode(SNDFILE* file, const SF_INFO& info, bool loop)
+// The samples the decoded budget still has room for, as the file would keep them.
+long long roomFor(std::size_t sampleBytes)
+{
+    const std::size_t held = DecodedBudget::held();
+    const std::size_t room = held < DecodedBudget::total ? DecodedBudget::total - held : 0;
+    return std::min<long long>(Pcm::maxSamples, static_cast<long long>(room / sampleBytes));
+}
+
+template <class Sample>
+std::vector<Sample> readWithin(SNDFILE* file, const SF_INFO& info, Reading& ended)
+{
+    const long long stated = info.frames == SF_COUNT_MAX ? 0 : info.frames * info.channels;
+    return readAll<Sample>(file, info.channels, stated, roomFor(sizeof(Sample)), ended);
+}
+
+std::unique_ptr<Pcm> decode(SNDFILE* file, const SF_INFO& info, bool loop, Reading& ended)
 {
     if (fitsInShorts(info)) {
-        std::vector<int16_t> samples = readAll<int16_t>(file, info.channels);
+        std::vector<int16_t> samples = readWithin<int16_t>(file, info, ended);
         return samples.empty() ? nullptr : std::make_unique<Pcm>(std::move(samples), info.channels, info.samplerate, loop);
     }
-    std::vector<float> samples = readAll<float>(file, info.channels);
+    std::vector<float> samples = readWithin<float>(file, info, ended);
     if (samples.empty())
         return nullptr;
     if (info.channels > 2)
         return std::make_unique<Pcm>(foldToMono(samples, info.channels), 1, info.samplerate, loop);
     return std::make_unique<Pcm>(std::move(samples), info.channels, info.samplerate, loop);
+}
+
+void sayTooLong(const std::string& path)
+{
+    Console::printFormat("Sound: \"%s\" is longer than the game plays (%lld samples at most, five minutes "
+                         "of stereo at 48 kHz); it will play nothing.", path.c_str(), Pcm::maxSamples);
 }
 
 } // namespace
@@ -166,16 +201,34 @@ std::unique_ptr<Pcm> Pcm::fromFile(const std::string& path, bool loop)
         return nullptr;
     }
     if (tooLong(info)) {
-        Console::printFormat("Sound: \"%s\" is longer than the game plays (%lld samples at most, five minutes "
-                             "of stereo at 48 kHz); it will play nothing.", path.c_str(), Pcm::maxSamples);
+        sayTooLong(path);
         sf_close(file);
         return nullptr;
     }
-    std::unique_ptr<Pcm> pcm = info.samplerate > 0 && info.channels > 0 ? decode(file, info, loop) : nullptr;
+    // A length the header states is checked against the budget before anything is decoded.
+    const std::size_t stated = info.frames == SF_COUNT_MAX ? 0 : static_cast<std::size_t>(info.frames * info.channels) *
+                                                                    (fitsInShorts(info) ? sizeof(int16_t) : sizeof(float));
+    if (!DecodedBudget::fits(stated, path)) {
+        sf_close(file);
+        return nullptr;
+    }
+    Reading ended = Reading::Whole;
+    std::unique_ptr<Pcm> pcm = info.samplerate > 0 && info.channels > 0 ? decode(file, info, loop, ended) : nullptr;
     sf_close(file);
-    if (!pcm)
+    if (pcm && !pcm->holdInBudget(path))
+        return nullptr;
+    if (ended == Reading::TooLong)
+        sayTooLong(path);
+    else if (ended == Reading::OverBudget)
+        Console::print(DecodedBudget::refusal(DecodedBudget::total - std::min(DecodedBudget::total, DecodedBudget::held()) + 1, path));
+    else if (!pcm)
         Console::printFormat("Sound: \"%s\" holds no audio; it will play nothing.", path.c_str());
     return pcm;
+}
+
+bool Pcm::holdInBudget(const std::string& path)
+{
+    return held.take(getBytes(), path);
 }
 
 } // namespace audio

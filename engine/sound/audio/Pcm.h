@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DecodedBudget.h"
+
 namespace audio {
 
 // The decoded frames of a sound, interleaved (one or two channels), at the file's own rate.
@@ -22,7 +24,9 @@ public:
     Pcm(std::vector<float> samples, int channels, int frequency, bool loop);
     Pcm(std::vector<int16_t> samples, int channels, int frequency, bool loop);
 
-    // Decodes a whole file; null, after a console line saying why, when it cannot be read.
+    // Decodes a whole file, also one whose header leaves its length unknown; null, after a
+    // console line saying why, when it cannot be read, is longer than the game plays, or does
+    // not fit in what the decoded budget has left. Its frames count in the budget while they live.
     static std::unique_ptr<Pcm> fromFile(const std::string& path, bool loop);
     // The most samples (all channels together) a file may decode to: five minutes of stereo
     // at 48 kHz, 57 MB as 16-bit samples. A longer file is refused, with a console line.
@@ -53,6 +57,9 @@ public:
     void copyFrames(long long first, std::size_t count, int channel, float* out) const;
 
 private:
+    // Counts the frames in the decoded budget; false, with a console line, when they do not fit.
+    bool holdInBudget(const std::string& path);
+
     template <class Sample>
     float at(const Sample* samples, std::size_t frame, int channel) const
     {
@@ -74,6 +81,7 @@ private:
     int frequency;
     bool loop;
     std::size_t frames;
+    DecodedBudget::Hold held;
 };
 
 } // namespace audio

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 
 #include "engine/core/Console.h"
 
@@ -36,4 +38,27 @@ TEST(Console, ReadsTheCharacterSetFromTheEnvironment)
         setenv("LC_ALL", kept.c_str(), 1);
     else
         unsetenv("LC_ALL");
+}
+
+// What a file says reaches the terminal as text, never as a command to it.
+TEST(Console, WritesControlCharactersOut)
+{
+    struct Case { std::string text; std::string written; };
+    const Case cases[] = {
+        {"Vague\x9b" "2J", "Vague\\x9B2J"},                 // C1's one-byte command start
+        {"Titre\x1b]0;pris\x07", "Titre\\x1B]0;pris\\x07"}, // retitling the window
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"retour\rchariot\x7f", "retour\\x0Dchariot\\x7F"},
+        {"tab\tet fin\n", "tab\tet fin\n"},
+        {"\xa0\xe9t\xe9 \xff", "\xa0\xe9t\xe9 \xff"},       // Latin-1 letters stay
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Console::visible(c.text), c.written) << c.written;
+    // Printed lines pass through it.
+    std::ostringstream caught;
+    std::streambuf* console = std::cout.rdbuf(caught.rdbuf());
+    Console::print("Vague\x1b[2J");
+    std::cout.rdbuf(console);
+    EXPECT_EQ(caught.str().find('\x1b'), std::string::npos);
+    EXPECT_NE(caught.str().find("Vague\\x1B[2J"), std::string::npos);
 }

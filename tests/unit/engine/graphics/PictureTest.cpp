@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <memory>
 
@@ -332,24 +333,31 @@ TEST_F(PictureTest, AnImageThatCannotBeReadGivesAMessageAndNoTexture)
 
 TEST_F(PictureTest, ImagesWithoutRgbaBytesAreConverted)
 {
-    // 24-bit and 8-bit palette images, saved as BMP: both must come out opaque and upright.
-    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 16, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    SDL_Rect left{0, 0, 16, 16};
-    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 0, 0, 255));
-    SDL_FillRect(rgb, &left, SDL_MapRGB(rgb->format, 255, 0, 0));
-    SDL_SaveBMP(rgb, scratch.file("rgb.bmp").c_str());
-    SDL_Surface* palette = SDL_ConvertSurface(rgb, rgb->format, SDL_SWSURFACE);
-    SDL_Surface* indexed = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 16, 8, 0, 0, 0, 0);
-    SDL_Color colors[2] = {{255, 0, 0, 0}, {0, 0, 255, 0}};
-    SDL_SetColors(indexed, colors, 0, 2);
-    SDL_FillRect(indexed, nullptr, 1);
-    SDL_FillRect(indexed, &left, 0);
-    SDL_SaveBMP(indexed, scratch.file("indexed.bmp").c_str());
-    SDL_FreeSurface(palette);
-    SDL_FreeSurface(indexed);
-    SDL_FreeSurface(rgb);
+    // 24-bit and 8-bit palette images, red on the left, blue on the right: both must come out
+    // opaque and upright.
+    std::vector<unsigned char> rgb(32 * 16 * 3), indexed(32 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool left = x < 16;
+            unsigned char* p = &rgb[static_cast<size_t>((y * 32 + x) * 3)];
+            p[0] = left ? 255 : 0;
+            p[2] = left ? 0 : 255;
+            indexed[static_cast<size_t>(y * 32 + x)] = left ? 0 : 1;
+        }
+    const unsigned char colours[6] = {255, 0, 0, 0, 0, 255};
+    const auto write = [&](const char* name, png_uint_32 format, const void* pixels, const void* map, int entries) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 32;
+        image.height = 16;
+        image.format = format;
+        image.colormap_entries = static_cast<png_uint_32>(entries);
+        ASSERT_TRUE(png_image_write_to_file(&image, scratch.file(name).c_str(), 0, pixels, 0, map)) << name;
+    };
+    write("rgb.png", PNG_FORMAT_RGB, rgb.data(), nullptr, 0);
+    write("indexed.png", PNG_FORMAT_RGB_COLORMAP, indexed.data(), colours, 2);
 
-    for (const char* name : {"rgb.bmp", "indexed.bmp"}) {
+    for (const char* name : {"rgb.png", "indexed.png"}) {
         clear();
         BitmapPicture picture(scratch.file(name), GraphicProperties(), nullptr, 0);
         Graphic graphic({}, GraphicProperties(), nullptr);

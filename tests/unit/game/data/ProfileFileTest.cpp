@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "game/data/ProfileFile.h"
+#include "game/data/ProfileLock.h"
 #include "game/data/UserProfile.h"
 #include "game/data/XmlLoader.h"
 #include "support/Files.h"
@@ -43,8 +45,9 @@ struct ProfileFileTest : ::testing::Test {
     std::string leftovers() const
     {
         std::string names;
+        // The lock stays: removing it would let two games lock two different files.
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path() != file)
+            if (entry.path() != file && entry.path().filename() != ProfileLock::fileName)
                 names += entry.path().filename().string() + " ";
         return names;
     }
@@ -213,7 +216,7 @@ TEST_F(ProfileFileTest, AWriterWaitsForAnotherGameAndGivesUpOnOneThatHangs)
 {
     writeFile(file, emptyPlayers);
     // Another game holding the folder's lock (a lock of its own open file, as a process has).
-    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int other = ::open((folder + "/" + ProfileLock::fileName).c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     std::thread done([other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -228,7 +231,7 @@ TEST_F(ProfileFileTest, AWriterWaitsForAnotherGameAndGivesUpOnOneThatHangs)
     const std::string console = testing::internal::GetCapturedStdout();
     ::close(other);
     EXPECT_NE(console.find("\"Bloque\" could not be stored: the file " + file +
-                           " is being written by another game"),
+                           " is being written by another game (" + std::strerror(EWOULDBLOCK) + ")"),
               std::string::npos)
         << console;
     auto list = players();
@@ -273,4 +276,46 @@ TEST_F(ProfileFileTest, AccentedNamesRoundTripInTheFilesEncoding)
         EXPECT_EQ(list->front().name, name);
         EXPECT_EQ(list->back().name, more);
     }
+}
+
+// A profile made private, or read-only, stays so when a player is added; a folder where the
+// lock cannot be made says why, in the system's words.
+TEST_F(ProfileFileTest, TheFileKeepsItsModeAndFailuresSayWhy)
+{
+    for (const mode_t mode : {0600, 0444, 0640}) {
+        writeFile(file, emptyPlayers);
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        ASSERT_TRUE(ProfileFile::append(file, UserProfile("Discret", 1, 2, 3))) << std::oct << mode;
+        struct stat info;
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+        ASSERT_TRUE(players());
+        EXPECT_EQ(players()->size(), 1u);
+    }
+    ::chmod(file.c_str(), 0644);
+    // The lock's place taken by a folder: open fails, and the system says why.
+    const std::string lockPath = folder + "/" + ProfileLock::fileName;
+    std::filesystem::remove(lockPath);
+    std::filesystem::create_directory(lockPath);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ProfileFile::append(file, UserProfile("Perdu", 1, 2, 3)));
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("is in a folder where its lock cannot be made (" + std::string(std::strerror(EISDIR)) + ")"),
+              std::string::npos) << console;
+    std::filesystem::remove(lockPath);
+}
+
+// The player file's limits leave room for a hundred thousand players with long names.
+TEST_F(ProfileFileTest, AHundredThousandPlayersAreReadAndOneMoreStored)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<tides>\n  <userData>\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "    <user name=\"Joueuse au tr\xe8s long nom num\xe9ro " + std::to_string(i) +
+                "\" lowest=\"44\" highest=\"177\" loudest=\"0.500000\"/>\n";
+    text += "  </userData>\n</tides>\n";
+    writeFile(file, text);
+    ASSERT_TRUE(ProfileFile::append(file, UserProfile("Encore une", 1, 2, 3)));
+    const auto list = ProfileFile::load(file);
+    ASSERT_EQ(list->size(), 100001u);
+    EXPECT_EQ(list->back().name, "Encore une");
 }

@@ -5,8 +5,11 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <iconv.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -55,8 +58,23 @@ std::vector<unsigned char> pngHeader(unsigned w, unsigned h)
     for (unsigned side : {w, h})
         for (unsigned char c : big(side))
             b.push_back(c);
-    b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    b.insert(b.end(), {8, 6, 0, 0, 0});
+    const unsigned long crc = crc32(0, b.data() + 12, 17);
+    for (unsigned char c : big(static_cast<unsigned>(crc)))
+        b.push_back(c);
     return b;
+}
+
+void appendChunk(std::vector<unsigned char>& png, const char* type, const std::vector<unsigned char>& data)
+{
+    for (unsigned char c : big(static_cast<unsigned>(data.size())))
+        png.push_back(c);
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const unsigned long crc = crc32(0, png.data() + start, static_cast<uInt>(png.size() - start));
+    for (unsigned char c : big(static_cast<unsigned>(crc)))
+        png.push_back(c);
 }
 
 std::vector<unsigned char> jpegHeader(unsigned w, unsigned h)
@@ -101,6 +119,21 @@ std::string silence(const std::string& name, long long frames)
     return path;
 }
 
+// The same FLAC file with the length its header states cleared, as an encoder writing to a
+// pipe leaves it: "unknown".
+std::string lengthUnknown(const std::string& path)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    char at[8];
+    file.seekg(18);
+    file.read(at, 8);
+    at[3] = static_cast<char>(at[3] & 0xF0);
+    at[4] = at[5] = at[6] = at[7] = 0;
+    file.seekp(18);
+    file.write(at, 8);
+    return path;
+}
+
 std::string writeText(const std::string& name, const std::string& text)
 {
     const std::string path = scratch(name);
@@ -130,6 +163,20 @@ std::string entityBomb(int uses)
     const std::string dtd = "<!DOCTYPE tides [<!ENTITY a0 \"" + std::string(100000, 'x') + "\"><!ENTITY a1 \"" +
                             repeated("&a0;", 100) + "\">]>\n";
     return levelFile(dtd, repeated("&a1;", uses));
+}
+
+// The text in EBCDIC, as its declaration says: no "&" byte is left to count.
+std::string ebcdic(std::string text)
+{
+    text.replace(text.find("ISO-8859-1"), 10, "IBM037");
+    iconv_t convert = iconv_open("IBM037", "ISO-8859-1");
+    std::string out(text.size(), '\0');
+    char* in = text.data();
+    char* to = out.data();
+    size_t inLeft = text.size(), outLeft = out.size();
+    iconv(convert, &in, &inLeft, &to, &outLeft);
+    iconv_close(convert);
+    return out;
 }
 
 std::string consoleOf(const std::function<void()>& run)
@@ -166,24 +213,66 @@ TEST_F(HostileFileTest, NamedPipesAreLeftOutWithoutWaiting)
     EXPECT_NE(said.find("a named pipe, not a regular file"), std::string::npos) << said;
 }
 
-TEST_F(HostileFileTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader)
+// Only PNG is decoded: any other format, whatever its name, and a PNG larger than the limit
+// are refused before any pixel is decoded.
+TEST_F(HostileFileTest, ImagesOtherThanPngOrLargerThanTheLimitAreRefusedFromTheirHeader)
 {
-    struct Case { const char* name; std::vector<unsigned char> bytes; const char* size; };
+    const std::string notPng = "it is not a PNG image, the only kind the game reads";
+    struct Case { const char* name; std::vector<unsigned char> bytes; std::string said; };
     const Case cases[] = {
-        {"huge.png", pngHeader(16000, 16000), "16000 x 16000"},
-        {"wide.png", pngHeader(100000, 1), "100000 x 1"},
-        {"huge.jpg", jpegHeader(65000, 65000), "65000 x 65000"},
-        {"huge.bmp", bmpHeader(30000, 30000), "30000 x 30000"},
-        {"huge.gif", gifHeader(60000, 60000), "60000 x 60000"},
+        {"huge.png", pngHeader(16000, 16000), "its header states 16000 x 16000 pixels"},
+        {"wide.png", pngHeader(100000, 1), "its header states 100000 x 1 pixels"},
+        {"jpeg.png", jpegHeader(64, 64), notPng},
+        {"bmp.png", bmpHeader(30, 30), notPng},
+        {"gif.png", gifHeader(60, 60), notPng},
+        {"xcf.png", {'g', 'i', 'm', 'p', ' ', 'x', 'c', 'f', ' ', 'v', '0', '1', '1', 0}, notPng},
+        {"tiff.png", {'I', 'I', '*', 0, 8, 0, 0, 0}, notPng},
+        {"tga.png", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 32, 8}, notPng},
     };
     for (const Case& c : cases) {
         BitmapPicture picture(writeBytes(c.name, c.bytes), GraphicProperties(), nullptr, 0);
         const std::string said = consoleOf([&] { picture.loadTexture(); });
-        EXPECT_NE(said.find(std::string("its header states ") + c.size + " pixels"), std::string::npos)
-            << c.name << ": " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
         EXPECT_EQ(picture.getTexture(), 0u) << c.name;
         EXPECT_EQ(picture.getWidth(), 0) << c.name;
     }
+}
+
+// A small PNG whose compressed rows go on inflating far past its image decodes in a moment:
+// nothing after the last row is inflated.
+TEST_F(HostileFileTest, APngThatInflatesPastItsImageStopsAtItsLastRow)
+{
+    std::vector<unsigned char> png = pngHeader(256, 256);
+    // 2 GB of zeros where 256 KB would do: one block of a megabyte, made independent of what
+    // comes before it, repeated.
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::vector<unsigned char> zeros(1 << 20, 0), out(1 << 16);
+    const auto squeeze = [&](int flush) {
+        z.next_in = zeros.data();
+        z.avail_in = static_cast<uInt>(zeros.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, flush);
+        return std::vector<unsigned char>(out.data(), out.data() + (out.size() - z.avail_out));
+    };
+    std::vector<unsigned char> rows = squeeze(Z_FULL_FLUSH);
+    const std::vector<unsigned char> block = squeeze(Z_FULL_FLUSH);
+    for (int i = 0; i < 2046; ++i)
+        rows.insert(rows.end(), block.begin(), block.end());
+    const std::vector<unsigned char> end = squeeze(Z_FINISH);
+    rows.insert(rows.end(), end.begin(), end.end());
+    deflateEnd(&z);
+    appendChunk(png, "IDAT", rows);
+    appendChunk(png, "IEND", {});
+    BitmapPicture picture(writeBytes("inflating.png", png), GraphicProperties(), nullptr, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string said = consoleOf([&] { picture.loadTexture(); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(picture.getWidth(), 256);
+    // Inflating the whole stream takes many seconds; the image alone, milliseconds.
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST_F(HostileFileTest, SoundsLongerThanTheLimitAreRefused)
@@ -192,6 +281,18 @@ TEST_F(HostileFileTest, SoundsLongerThanTheLimitAreRefused)
     const std::string longer = silence("long.wav", limitFrames + 1);
     std::string said = consoleOf([&] { EXPECT_EQ(audio::Pcm::fromFile(longer, false), nullptr); });
     EXPECT_NE(said.find("\"" + longer + "\" is longer than the game plays"), std::string::npos) << said;
+
+    // A header that leaves the length unknown: read to its end, and kept when it fits.
+    const std::string unknown = lengthUnknown(silence("unknown.flac", 24000));
+    said = consoleOf([&] {
+        const auto pcm = audio::Pcm::fromFile(unknown, false);
+        ASSERT_NE(pcm, nullptr);
+        EXPECT_EQ(pcm->getFrames(), 24000u);
+    });
+    EXPECT_EQ(said, "");
+    const std::string unknownAndLong = lengthUnknown(silence("unknown-long.flac", limitFrames + 1));
+    said = consoleOf([&] { EXPECT_EQ(audio::Pcm::fromFile(unknownAndLong, false), nullptr); });
+    EXPECT_NE(said.find("\"" + unknownAndLong + "\" is longer than the game plays"), std::string::npos) << said;
 
     const std::string shorter = silence("short.wav", 8000);
     said = consoleOf([&] {
@@ -204,10 +305,17 @@ TEST_F(HostileFileTest, SoundsLongerThanTheLimitAreRefused)
 
 TEST_F(HostileFileTest, DataFilesPastTheReadersLimitsAreRefusedWhole)
 {
-    struct Case { const char* name; std::string text; const char* why; };
+    struct Case { const char* name; std::string text; std::string why; };
+    const std::string bomb = "reading it takes more than the 128.0 MB that a level file may take (entities or "
+                             "default attributes that expand without end?)";
     const Case cases[] = {
-        {"bomb.tid", entityBomb(90), "its entities could expand to more than 4194304 characters"},
-        {"one-use.tid", entityBomb(1), "its entities could expand to more than 4194304 characters"},
+        {"bomb.tid", entityBomb(90), bomb},
+        {"ebcdic-bomb.tid", ebcdic(entityBomb(90)), bomb},
+        {"default-attribute.tid",
+         levelFile("<!DOCTYPE tides [<!ATTLIST gameObject note CDATA \"" + std::string(1000000, 'x') + "\">]>\n", "Echo",
+                   "<background>" + repeated("<gameObject/>", 2000) + "</background>"),
+         bomb},
+        {"huge.tid", levelFile("", "Immense", repeated("<a/>", 4400000)), "it is 16.8 MB, more than a level file may be (16.0 MB)"},
         {"deep-objects.tid",
          levelFile("", "Abysse",
                    "<background>" + repeated("<gameObject x=\"1\" y=\"1\">", 100000) +
@@ -239,5 +347,14 @@ TEST_F(HostileFileTest, EntitiesAndNestingWithinTheLimitsAreRead)
     EXPECT_EQ(said, "");
     EXPECT_EQ(Level::getInstance()->getBackground()->getChildren().size(), 1u);
     EXPECT_EQ(XmlLoader::readLevelInfo(path).name, "Mar\xe9\x65s Mar\xe9\x65s & <");
+    Level::destroy();
+    // A French level: 4 000 accents written as references beside one long entity.
+    const std::string tale = "<!DOCTYPE tides [<!ENTITY conte \"" + repeated("Il \xe9tait une fois ", 55) + "\">]>\n";
+    const std::string french = writeText("french.tid", levelFile(tale, "&conte;", "<triggers>" +
+        repeated("<trigger type=\"TidalTextTrigger\"><property name=\"text\" value=\"" + repeated("&#233;t&#233; ", 20) +
+                 "\"/></trigger>", 100) + "</triggers>"));
+    EXPECT_EQ(consoleOf([&] { XmlLoader::load(french); }), "");
+    EXPECT_EQ(Level::getInstance()->getTriggers().size(), 100u);
+    EXPECT_EQ(XmlLoader::readLevelInfo(french).name.size(), 18u * 55);
     Level::destroy();
 }

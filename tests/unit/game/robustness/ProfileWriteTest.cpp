@@ -95,7 +95,8 @@ TEST_F(ProfileWrites, GamesStoringPlayersAtOnceKeepThemAll)
     for (int g = 0; g < games; ++g)
         for (int p = 0; p < playersEach; ++p)
             EXPECT_EQ(names.count("g" + std::to_string(g) + "p" + std::to_string(p)), 1u) << g << " " << p;
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "res/dat"), fs::directory_iterator()), 1)
+    // The profile and the lock that every game shares.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "res/dat"), fs::directory_iterator()), 2)
         << "no temporary file is left";
 }
 

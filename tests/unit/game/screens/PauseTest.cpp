@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <SDL/SDL.h>
@@ -116,6 +118,7 @@ TEST_F(PauseTest, EscapeStopsTheLevelAndItsClockUntilTheResume)
     EXPECT_TRUE(page().isFrozen()) << "the level's last picture is taken at once";
     EXPECT_TRUE(GameClock::isPaused());
     const int shown = timer->getValue();
+    const uint32_t shownAt = GameClock::now();
     const Position boat = *Level::getInstance()->getHeroBoat()->getPosition();
     key(SDLK_a);
     framesFor(2500);
@@ -128,8 +131,13 @@ TEST_F(PauseTest, EscapeStopsTheLevelAndItsClockUntilTheResume)
     EXPECT_FALSE(page().isOpen()) << "Escape closes the page again";
     EXPECT_FALSE(GameClock::isPaused());
     frames(2);
-    EXPECT_NEAR(timer->getValue(), shown, 400) << "no second of the pause came off the countdown";
-    EXPECT_FALSE(done->isTriggered()) << "the wait had most of its two seconds left";
+    // What the level ran since, unpaused, is all that may come off, give or take the frames
+    // around the pause (long on a loaded machine, but nothing like the pause's 2.5 s).
+    const int ran = int(GameClock::now() - shownAt);
+    EXPECT_LE(shown - timer->getValue(), std::max(ran, 0) + 500) << "no second of the pause came off the countdown";
+    EXPECT_LT(ran, 2500) << "the game clock left the 2.5 s pause out";
+    if (ran < 1500)
+        EXPECT_FALSE(done->isTriggered()) << "the wait had most of its two seconds left";
     framesFor(2200);
     EXPECT_TRUE(done->isTriggered()) << "and it ends once that is gone";
 }

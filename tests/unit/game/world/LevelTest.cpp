@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "support/GlContext.h"
 #include "engine/core/GameState.h"
+#include "engine/core/DecodedBudget.h"
 #include "engine/graphics/Picture.h"
 #include "game/triggers/TidalTrigger.h"
 #include "game/world/Level.h"
@@ -51,15 +53,18 @@ void addTrigger(TidalTrigger* trigger)
 
 // A small image file for texture loading, removed again by the test. Tests run side by side
 // in separate processes, so each names its own file.
-std::string writeImage(const std::string& name = "level_picture.bmp")
+std::string writeImage(const std::string& name = "level_picture.png")
 {
     // Named after the process: other test programs (the sanitizer build, other trees) may
     // write and remove the same name at the same moment.
     const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xff, 0xff00, 0xff0000, 0xff000000);
-    SDL_FillRect(s, nullptr, 0xffffffff);
-    SDL_SaveBMP(s, path.c_str());
-    SDL_FreeSurface(s);
+    const std::vector<unsigned char> white(4 * 4 * 4, 0xff);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 4;
+    image.format = PNG_FORMAT_RGBA;
+    png_image_write_to_file(&image, path.c_str(), 0, white.data(), 0, nullptr);
     return path;
 }
 
@@ -173,11 +178,11 @@ TEST_F(LevelTest, PicturesLoadOnceAndClearWaitsForThem)
     std::remove(path.c_str());
 }
 
-// Two halves of one backdrop are one decoding but still two textures of their own; a
-// missing file leaves each of its pictures without one.
-TEST_F(LevelTest, PicturesOfOneFileEachGetTheirOwnTexture)
+// Two halves of one backdrop (or thirty ids naming one file) are one decoding and one
+// texture, lent to the other pictures; a missing file leaves each of its pictures without one.
+TEST_F(LevelTest, PicturesOfOneFileShareOneTexture)
 {
-    const std::string path = writeImage("level_backdrop.bmp");
+    const std::string path = writeImage("level_backdrop.png");
     Level* level = Level::getInstance();
     GraphicProperties right;
     right.setPosition(2048, 0);
@@ -187,13 +192,14 @@ TEST_F(LevelTest, PicturesOfOneFileEachGetTheirOwnTexture)
     auto* lostToo = new BitmapPicture("./no/such/image.png", GraphicProperties(), nullptr, 0);
     level->getPictures() = {{"west", west}, {"east", east}, {"lost", lost}, {"lostToo", lostToo}};
 
+    const std::size_t held = DecodedBudget::held();
     testing::internal::CaptureStdout();
     level->loadPictures();
     const std::string said = testing::internal::GetCapturedStdout();
 
+    EXPECT_EQ(DecodedBudget::held() - held, 4u * 4 * 4) << "the file counts once in the decoded budget";
     EXPECT_NE(west->getTexture(), 0u);
-    EXPECT_NE(east->getTexture(), 0u);
-    EXPECT_NE(west->getTexture(), east->getTexture());
+    EXPECT_EQ(west->getTexture(), east->getTexture());
     for (BitmapPicture* half : {west, east}) {
         EXPECT_EQ(half->getWidth(), 4);
         EXPECT_EQ(half->getHeight(), 4);
