@@ -10,11 +10,12 @@ namespace {
 const double twoPi = 6.283185307179586;
 // Close to two thirds, but this is the width the waves were tuned with.
 const float halfStepFactor = 0.6666f;
-// A wave taller than this is heavy: it rises as fast as any, but its crest moves sideways at
-// most five units a frame, less the taller it stands, so that a shout carries the boat
-// no quicker along the sea than a song.
-const float heavyHeight = 250;
-const float heavyStride = 5;
+// A wave sung taller than Wave::heavyHeight is heavy from its birth: its crest moves sideways
+// at most three units a frame and rises at most three times that, less the taller it is meant
+// to stand. A shout then neither throws the boat off a fresh wave nor carries it along faster
+// than a song: a 720-unit wave crawls at one unit a frame and takes eight seconds to rise.
+const float heavyStride = 3;
+const float heavyRise = 3;
 
 bool oppositeSigns(float a, float b)
 {
@@ -58,7 +59,7 @@ void Wave::update()
 }
 
 // The crest closes in by a logarithmic step: long strides when far, a jump when near; a
-// heavy wave's strides sideways are held back by its weight.
+// heavy wave's strides are held back by its weight.
 void Wave::grow()
 {
     const Position v = target.minus(crest);
@@ -67,11 +68,14 @@ void Wave::grow()
         const float step = 4 * std::log(dist);
         const float share = step < dist ? step / dist : 1.0f;
         float sideways = v.x * share;
-        if (crest.y > heavyHeight) {
-            const float most = heavyStride * heavyHeight / crest.y;
+        float up = v.y * share;
+        const float weight = std::max(crest.y, target.y);
+        if (weight > heavyHeight) {
+            const float most = heavyStride * heavyHeight / weight;
             sideways = std::clamp(sideways, -most, most);
+            up = std::clamp(up, -heavyRise * most, heavyRise * most);
         }
-        crest.translate(sideways, v.y * share);
+        crest.translate(sideways, up);
     }
     buildShape(halfStepFactor * crest.y);
     releaseCrest = crest;

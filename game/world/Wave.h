@@ -8,6 +8,8 @@ class Wave {
 public:
     enum State { Growing = 0, Released = 1, Finished = 2 };
     static constexpr int pointCount = 8;
+    // A wave sung taller than this is heavy: it moves and rises slowly (see grow).
+    static constexpr float heavyHeight = 250;
 
     explicit Wave(float x);
     // A copy starts its own decay: the decay time and the remembered crests are not carried.

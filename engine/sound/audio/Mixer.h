@@ -72,6 +72,7 @@ public:
     // the held voices going again, those still playing the sound they played.
     void holdVoices();
     void resumeHeld();
+
     // What the capture hears now, a pitch (0: none) and the loudness it reads as: published
     // once a hop by the one thread that captures, without a lock, and kept only while recording.
     void hear(float hz, float amplitude);

@@ -21,6 +21,9 @@ namespace {
 constexpr float onTheWay = 150;
 // An essence this high above the calm sea is only reached on a wave.
 constexpr float highEssence = 105;
+// Once the boat is this many of a heavy wave's heights ahead of its crest, it has slid down
+// the wave's steep front.
+constexpr float footShare = 0.8f;
 // How far the eyes make a singer go above or below the loudness meant.
 constexpr float maxPush = 0.25f;
 
@@ -74,12 +77,12 @@ Voice LevelBot::decide()
     const Essence* essence = nullptr;
     if (!destination(bx, x, essence))
         return helm.steer(bx);
-    if (letGo > 0 || waveAhead(bx, x)) {
+    if (letGo > 0 || waveAhead(bx, x) || waveLeftBehind(bx, x)) {
         letGo = letGo > 0 ? letGo - 1 : 18;
         return {};
     }
     const float seaLevel = Level::getInstance()->getSea()->getSeaLevel();
-    const bool lift = stillObstacleAhead(bx, x) ||
+    const bool lift = obstacleAhead(bx, x, true) ||
                       (essence && essence->getPosition()->y > seaLevel + highEssence && std::fabs(x - bx) < 300);
     if (lift)
         return helm.steer(x, Helm::bigWave, Helm::closeBehind);
@@ -138,6 +141,18 @@ bool LevelBot::waveAhead(float bx, float targetX) const
         return false;
     const float side = targetX > bx ? 1.0f : -1.0f;
     return side * (wave->getPosition().x - bx) > -20;
+}
+
+// A heavy wave crawls: once the boat has slid down its front flank to the foot, a singer lets
+// it go and raises a new one behind the boat rather than wait for it.
+bool LevelBot::waveLeftBehind(float bx, float targetX) const
+{
+    const auto* screen = static_cast<const PlayScreen*>(Level::getInstance()->getPlayScreen());
+    Wave* wave = screen ? screen->getCurrentWave() : nullptr;
+    if (!wave || wave->getState() != Wave::Growing || wave->getPosition().y < Wave::heavyHeight)
+        return false;
+    const float side = targetX > bx ? 1.0f : -1.0f;
+    return side * (bx - wave->getPosition().x) > footShare * wave->getPosition().y;
 }
 
 // A value that wanders slowly around 0 with the given spread.

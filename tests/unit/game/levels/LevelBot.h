@@ -69,6 +69,7 @@ private:
     const Essence* bestEssence(float bx, float from, float to) const;
     // The wave has got ahead of the boat, where it pushes it back.
     bool waveAhead(float bx, float targetX) const;
+    bool waveLeftBehind(float bx, float targetX) const;
     Voice perform(const Voice& meant);
     // The loudness this voice reads when it means `wanted`.
     float voiced(float wanted) const;

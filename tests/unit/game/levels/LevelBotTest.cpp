@@ -21,13 +21,11 @@
 
 namespace {
 
-// Who a level is for, and what the table shows of it that the rules do not yet ask.
+// Who a level is for.
 struct LevelCase {
     const char* level;
-    bool forAnyone;         // finished by the novice with an ordinary voice
-    bool finale;            // finished only by the captain
-    bool loudInTime;        // false: a loud voice's heavy waves turn too slowly for its countdown
-    bool shoutingIsSlower;  // false: on this voyage the shouter is still a few seconds ahead
+    bool forAnyone;  // finished by the novice with an ordinary voice
+    bool finale;     // finished only by the captain
 };
 
 struct Player {
@@ -85,16 +83,20 @@ std::vector<Player> wholeTable()
 }
 
 // The players whose results the rules below read. LEVEL_TABLE=full asks for the whole table,
-// LEVEL_TABLE=skill/voice (for example sailor/loud) for that one player, to tune a level.
+// LEVEL_TABLE=skill/voice (for example sailor/loud, or a list: sailor/loud,shouter/full) for
+// those players only, to tune a level.
 std::vector<Player> playersFor(const LevelCase& c)
 {
     const char* table = std::getenv("LEVEL_TABLE");
+    if (table && !*table)
+        table = nullptr;
     if (table && std::string(table) == "full")
         return wholeTable();
     std::vector<Player> players;
     if (table) {
+        const std::string asked = std::string(",") + table + ",";
         for (const Player& p : wholeTable())
-            if (std::string(p.skill.name) + "/" + p.voice.name == table)
+            if (asked.find("," + std::string(p.skill.name) + "/" + p.voice.name + ",") != std::string::npos)
                 players.push_back(p);
         return players;
     }
@@ -143,9 +145,8 @@ protected:
         const Skill& skill = r.player.skill;
         const std::string who = std::string(skill.name) + " with a " + r.player.voice.name + " voice";
         const bool ordinary = same(r.player.voice, voices::ordinary);
-        const bool loud = same(r.player.voice, voices::loud);
         const bool mustFinish = (c.forAnyone && ordinary) ||
-                                (!c.finale && !same(skill, skills::novice) && (c.loudInTime || !loud)) ||
+                                (!c.finale && !same(skill, skills::novice)) ||
                                 (same(skill, skills::captain) && ordinary);
         if (mustFinish && !same(skill, skills::shouter)) {
             EXPECT_TRUE(r.finished) << c.level << " is not finished by the " << who;
@@ -173,7 +174,7 @@ protected:
             if (same(r.player.skill, skills::shouter))
                 loudest = &r;
         }
-        if (c.shoutingIsSlower && captain && loudest && loudest->finished && captain->finished) {
+        if (captain && loudest && loudest->finished && captain->finished) {
             EXPECT_GE(loudest->playedMs, captain->playedMs) << "shouting finishes " << c.level << " before the captain";
         }
     }
@@ -197,15 +198,11 @@ TEST_P(LevelBotTest, IsFinishedByThePlayersItIsFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, LevelBotTest,
-                         ::testing::Values(LevelCase{"tuto", true, false, true, true},
-                                           LevelCase{"1-baie", true, false, false, true},
-                                           LevelCase{"2-recif", true, false, true, true},
-                                           LevelCase{"3-pirates", false, false, true, false},
-                                           LevelCase{"4-tempete", false, false, true, false},
-                                           LevelCase{"5-courants", false, false, false, true},
-                                           LevelCase{"6-lagon", false, false, true, false},
-                                           LevelCase{"7-abordage", false, false, true, false},
-                                           LevelCase{"8-concert", false, true, true, true}),
+                         ::testing::Values(LevelCase{"tuto", true, false}, LevelCase{"1-baie", true, false},
+                                           LevelCase{"2-recif", true, false}, LevelCase{"3-pirates", false, false},
+                                           LevelCase{"4-tempete", false, false}, LevelCase{"5-courants", false, false},
+                                           LevelCase{"6-lagon", false, false}, LevelCase{"7-abordage", false, false},
+                                           LevelCase{"8-concert", false, true}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                              std::string name = info.param.level;
                              for (char& ch : name)

@@ -159,7 +159,9 @@ TEST_F(LevelCompletion, BoardingAtSunset)
     expectFinished("7-abordage", 180000, VoyageSinger(5430));
 }
 
+// The finale is for the best singers with an ordinary voice, whose softest waves are larger
+// than the exact voice's: the same rules without faults, with that voice.
 TEST_F(LevelCompletion, StormBellsFinale)
 {
-    expectFinished("8-concert", 110000, LevelBot(skills::flawless, voices::exact, 1));
+    expectFinished("8-concert", 110000, LevelBot(skills::flawless, voices::ordinary, 1));
 }

@@ -82,8 +82,13 @@ Essence* nearest(const std::vector<Essence*>& essences, float x)
 
 bool stillObstacleAhead(float bx, float target)
 {
+    return obstacleAhead(bx, target, false);
+}
+
+bool obstacleAhead(float bx, float target, bool floating)
+{
     for (TidalGameObject* actor : Level::getInstance()->getActors())
-        if (actor->getClassName() == "Obstacle" && !actor->getMovement()) {
+        if (actor->getClassName() == "Obstacle" && (floating || !actor->getMovement())) {
             const float x = actor->getPosition()->x;
             if ((target - bx) * (x - bx) > 0 && std::fabs(x - bx) < 320)
                 return true;

@@ -47,6 +47,8 @@ std::vector<Essence*> floatingEssences(int type = 0);
 Essence* nearest(const std::vector<Essence*>& essences, float x);
 // A still obstacle between the boat and where it is going, near enough to need a lift.
 bool stillObstacleAhead(float bx, float target);
+// The same, floating islets included when `floating`: a good singer lifts the boat over them.
+bool obstacleAhead(float bx, float target, bool floating);
 // The middle of the armed goal zone nearest the boat, kept 40 units inside it; false if none
 // is armed. Sound zones are no goals.
 bool nearestGoal(float bx, float& x);

@@ -45,7 +45,7 @@ TEST(Wave, CrestClosesInByALogarithmicStep)
     struct Case { float distance; float expectedHeight; const char* why; };
     const Case cases[] = {
         {100, 4 * std::log(100.0f), "about 18.42 at a distance of 100"},
-        {400, 4 * std::log(400.0f), "about 24 at 400"},
+        {240, 4 * std::log(240.0f), "about 21.9 at 240"},
         {5, 5, "4 ln 5 = 6.44 reaches the target: it jumps onto it"},
         {1, 0, "at a distance of exactly 1 the step is 0"},
         {0.5f, 4 * std::log(0.5f), "below 1 the step is negative: the crest backs away"},
@@ -66,18 +66,18 @@ TEST(Wave, CrestClosesInByALogarithmicStep)
     EXPECT_NEAR(diagonal.getPosition().y, 0.8f * step, 1e-4);
 }
 
-// A loud wave is no faster a ride: above 250 its crest moves sideways at most 5 units a frame,
-// less the taller it stands, while it still rises as fast as any.
-TEST(Wave, ATallWaveMovesSidewaysSlowerTheTallerItStands)
+// A loud wave is no faster a ride: sung above 250 its crest moves sideways at most 3 units a
+// frame and rises at most 9, less the taller it is sung, from its birth on.
+TEST(Wave, ATallWaveMovesAndRisesSlowerTheTallerItIsSung)
 {
     struct Case { float height; float distance; float expectedX; const char* why; };
     const Case cases[] = {
         {200, 1000, 4 * std::log(1000.0f), "a wave of 200 strides 4 ln d"},
         {250, 1000, 4 * std::log(1000.0f), "250 is the tallest wave at full pace"},
-        {250.5f, 1000, 5 * 250 / 250.5f, "just taller, it is held to 5 a frame"},
-        {500, 1000, 2.5f, "twice as tall, 2.5 a frame"},
-        {750, -1000, -5.0f / 3, "three times as tall, 1.67, to the left as well"},
-        {500, 2, 2, "a step onto a near target is not held back"},
+        {250.5f, 1000, 3 * 250 / 250.5f, "just taller, it is held to 3 a frame"},
+        {500, 1000, 1.5f, "twice as tall, 1.5 a frame"},
+        {750, -1000, -1.0f, "three times as tall, 1, to the left as well"},
+        {300, 2, 2, "a step onto a near target is not held back"},
     };
     for (const Case& c : cases) {
         Wave wave(0);
@@ -90,11 +90,20 @@ TEST(Wave, ATallWaveMovesSidewaysSlowerTheTallerItStands)
         EXPECT_FLOAT_EQ(wave.getPosition().y, c.height) << c.why;
     }
 
-    Wave rising(0);
-    rising.setTarget(Position(0, 400));
-    rising.getPosition().y = 300;
-    rising.update();
-    EXPECT_NEAR(rising.getPosition().y, 300 + 4 * std::log(100.0f), 1e-3) << "rising is not slowed";
+    struct Rise { float from; float to; float expectedY; const char* why; };
+    const Rise rises[] = {
+        {0, 250, 4 * std::log(250.0f), "a song's wave rises 4 ln d in its first frame"},
+        {0, 720, 9 * 250 / 720.0f, "a shout's fresh wave rises 3.1 a frame, and throws no boat"},
+        {100, 500, 100 + 4.5f, "a small wave sung louder is heavy at once"},
+        {500, 100, 500 - 4.5f, "and falls as slowly while it is still that tall"},
+    };
+    for (const Rise& r : rises) {
+        Wave wave(0);
+        wave.setTarget(Position(0, r.to));
+        wave.getPosition().y = r.from;
+        wave.update();
+        EXPECT_NEAR(wave.getPosition().y, r.expectedY, 1e-3) << r.why;
+    }
 }
 
 TEST(Wave, ReleasedAt100SwingsThroughZeroAndFinishesAfterASmallTurn)
