@@ -210,8 +210,8 @@ XML
 # play_from_menu NAME: from the main page of the game just started (GAME_PID), "Continuer une
 # partie", the one stored player and the one level; screenshots NAME-menu, -players, -levels.
 play_from_menu() {
-  main_page() { menu_page 4 470 "$1"; }
-  one_player() { menu_page "" 309 "$1"; }
+  main_page() { menu_page 5 470 "$1"; }
+  one_player() { menu_page "" 349 "$1"; }
   one_level() { menu_page "" 355 "$1"; }
   wait_for_screen "$1-menu" 60 main_page
   press Down Return
