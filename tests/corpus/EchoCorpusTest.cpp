@@ -70,6 +70,8 @@ TEST_F(EchoCorpus, NobodySingingRaisesNoWave)
             const corpus::Echo cancelled{&played, delay, echoDb, true, learning};
             const corpus::Result raw = corpus::read(nobody, corpus::Render{}, true, 0, &heard);
             const corpus::Result clean = corpus::read(nobody, corpus::Render{}, true, 0, &cancelled);
+            // A build without its sounds plays silence, which no canceller can fail on.
+            ASSERT_GT(raw.loudestFrame, 0.1) << level << ": the echo alone raises no wave; the game's sounds may be missing";
             char row[200];
             std::snprintf(row, sizeof row, "| %s | %.0f | %.1f %% | %.2f | %.1f %% | %.2f |", level.c_str(), delay,
                           100 * raw.framesAboveWave, raw.loudestFrame, 100 * clean.framesAboveWave, clean.loudestFrame);
