@@ -212,12 +212,11 @@ XML
 play_from_menu() {
   main_page() { menu_page 5 470 "$1"; }
   one_player() { menu_page "" 349 "$1"; }
-  one_level() { menu_page "" 355 "$1"; }
   wait_for_screen "$1-menu" 60 main_page
   press Down Return
   wait_for_screen "$1-players" 30 one_player
   press Return
-  wait_for_screen "$1-levels" 30 one_level
+  wait_for_screen "$1-levels" 30 level_page
   press Return
 }
 
@@ -453,6 +452,10 @@ menu_left() {
   menu_ink "$1" '385x1!' | awk -F'[(),:]' '/^#/ { next } $4 + 0 > 300 { print $1 + 340; found = 1; exit }
     END { if (!found) print -1 }'
 }
+
+# level_page FILE: the level page of a tree with one level, its last line at 355, told from
+# the player page of one player (three lines ending at 349), which the same check would take.
+level_page() { menu_page "" 355 "$1" && ! menu_page 3 349 "$1"; }
 
 # menu_page LINES BOTTOM FILE: the scroll at rest with a menu's lines, starting at the left
 # (not the credits' centred rows): LINES of them (any number when LINES is empty), the last

@@ -21,7 +21,6 @@ main_page() { colour_near "$(region_colour "$1" 10 10 150 40)" "$sky" 20 && menu
 player_page() { menu_page 3 349 "$1"; }
 # One level listed, then "Precedent" and "Menu principal" (a level without a name has an
 # empty line, so the lines are not counted).
-level_page() { menu_page "" 355 "$1"; }
 # The credits: the scroll at rest with centred rows, not a menu's lines from the left.
 credits_shown() { menu_at_rest "$1" && [ "$(menu_left "$1")" -gt 360 ]; }
 

@@ -39,7 +39,6 @@ pause_page_shown "$ARTIFACTS/pause-04-resumed.png" && fail "the page stayed afte
 press Escape
 wait_for_screen pause-05-page 20 pause_page_shown
 press Down Return
-level_page() { menu_page "" 355 "$1"; }
 wait_for_screen pause-06-level-page 30 level_page
 cmp -s "$work/profile-before.tid" "$profile" || fail "leaving the level changed the profile file"
 stop_game
