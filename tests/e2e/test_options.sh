@@ -76,8 +76,10 @@ done
 echo "input: the stream moved to the USB microphone"
 
 # The gain: the same recorded voice (a choir at -26 dBFS peak) into the USB microphone, the
-# meter's note measured at 0 dB and 18 dB lower: the pale blue of the bubble (bright while the
-# voice counts), above the rail under the scroll.
+# meter's note measured at 0 dB and 12 dB lower, where the voice still counts: the pale blue of
+# the bubble (bright while the voice counts), above the rail under the scroll. (18 dB lower the
+# voice reads under the wave's threshold since the reading follows the voice hop by hop, and the
+# bubble goes dim.)
 note_y() {
   local count _x y
   read -r count _x y <<<"$(colour_centre "$1" 500x240+262+440 'rgb(198,221,238)' 3%)"
@@ -93,12 +95,11 @@ sing_usb "$work/voice.wav"
 press Down
 sleep 2
 loud_y=$(note_y "$(screenshot options-03-gain-0)")
-press Left Left Left Left Left Left
+press Left Left Left Left
 sleep 2
-soft_y=$(note_y "$(screenshot options-04-gain-18)")
-echo "gain: the note stands at y $loud_y at 0 dB, $soft_y at -18 dB"
+soft_y=$(note_y "$(screenshot options-04-gain-12)")
+echo "gain: the note stands at y $loud_y at 0 dB, $soft_y at -12 dB"
 [ $((soft_y - loud_y)) -ge 15 ] || fail "the meter did not fall with the gain (y $loud_y, then $soft_y)"
-press Right Right
 kill "$SING_PID" 2>/dev/null || true
 
 # The volume: what the game plays (the sea, mostly, whose swell makes 3 s of it vary by a few
