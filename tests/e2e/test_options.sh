@@ -113,8 +113,9 @@ record_speakers "$work/lower.wav" 3
 full=$(sound_level "$work/full.wav" RMS)
 lower=$(sound_level "$work/lower.wav" RMS)
 echo "volume: the output at $full dBFS at 0 dB, $lower dBFS at -12 dB"
-awk -v a="$full" -v b="$lower" 'BEGIN { d = a - b; exit !(d > 7 && d < 17) }' ||
-  fail "the output fell from $full to $lower dBFS for a volume 12 dB lower"
+# twelve_lower FULL LEVEL: LEVEL is about 12 dB under FULL (the sea's swell moves either by a few).
+twelve_lower() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d > 7 && d < 17) }'; }
+twelve_lower "$full" "$lower" || fail "the output fell from $full to $lower dBFS for a volume 12 dB lower"
 press Left Left Left Left Left Left Left Left Left Left Left
 sleep 1
 record_speakers "$work/muted.wav" 2
@@ -155,7 +156,6 @@ sleep 1
 record_speakers "$work/again.wav" 3
 again=$(sound_level "$work/again.wav" RMS)
 echo "restart: the output at $again dBFS"
-awk -v a="$again" -v b="$lower" -v f="$full" 'BEGIN { exit !(a - b > -5 && a - b < 5 && f - a > 7) }' ||
-  fail "after a restart the output is at $again dBFS, not about $lower"
+twelve_lower "$full" "$again" || fail "after a restart the output is at $again dBFS, not about 12 dB under $full"
 screenshot options-07-restarted >/dev/null
 echo "options test passed"

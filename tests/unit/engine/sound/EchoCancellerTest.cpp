@@ -123,6 +123,20 @@ TEST(EchoCanceller, TheGameHeardBackRaisesNoWaveOnceLearnt)
     }
 }
 
+// One pure note held on and on gives the delay nothing to find (every period matches as well
+// as the next): the long filter alone must take it out, heard back as loud as it was played.
+TEST(EchoCanceller, APureHeldNoteHeardBackRaisesNoWave)
+{
+    std::vector<float> played(std::size_t(10 * rate));
+    for (std::size_t i = 0; i < played.size(); ++i)
+        played[i] = 0.5f * float(std::sin(2 * M_PI * 660.0 * double(i) / rate));
+    std::vector<float> heard(played.size() - rate / 2, 0.0f);
+    const std::size_t late = rate * 150 / 1000;
+    std::copy(played.begin(), played.begin() + long(heard.size() - late), heard.begin() + long(late));
+    EXPECT_GT(Listener().loudestFrom(played, heard, 2, false), 0.3f);
+    EXPECT_LT(Listener().loudestFrom(played, heard, 4, true), 0.1f);
+}
+
 // The singer's note comes through the canceller over the game's tune: the echo is taken out,
 // not the voice. (How much of the game's own sound it takes out is measured on every level in
 // the corpus test.)
