@@ -297,6 +297,9 @@ void MenuScreen::leave()
     sea->getWaves().clear();
     tideWave = nullptr;
     seaSound->stop();
+    // The mouth is the essences' ear only while the menu shows: the next screen sets its own
+    // or none, and the menu may be freed while the essences' shared state lives on.
+    Essence::forgetListener(&mouth);
     SDL_ShowCursor(1);
     forEachScenePicture(&BitmapPicture::unloadTexture);
     titleBlue.unloadTexture();

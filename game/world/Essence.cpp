@@ -290,6 +290,12 @@ void Essence::init(GameObject* listener, const std::string& poolsPath)
     r.initialised = true;
 }
 
+void Essence::forgetListener(const GameObject* listener)
+{
+    if (shared().listener == listener)
+        shared().listener = nullptr;
+}
+
 void Essence::shutdown()
 {
     Resources& r = shared();

@@ -47,6 +47,8 @@ public:
     // sounds); the first call also makes the image's texture and reads the sound pools.
     static constexpr const char* soundPoolsPath = "./res/dat/soundPools.tid";
     static void init(GameObject* listener, const std::string& poolsPath = soundPoolsPath);
+    // The listener's screen leaves: the essences hear nobody until the next init.
+    static void forgetListener(const GameObject* listener);
     static void shutdown();
     static bool isInitialised();
     static float getSeaDuck();

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Settings.h"
 #include "engine/sound/audio/System.h"
 #include "game/screens/Menu.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/OptionsPage.h"
+#include "game/world/Essence.h"
 #include "game/world/Level.h"
 #include "support/AudioSupport.h"
 #include "support/GlContext.h"
@@ -52,7 +54,8 @@ protected:
     }
     void TearDown() override
     {
-        menu->leave();
+        if (menu)
+            menu->leave();
         menu.reset();
         Level::destroy();
         fs::current_path(previous);
@@ -194,6 +197,25 @@ TEST_F(MenuScreenInputTest, TheLevelPageHoldsAnyNumberOfLevelsOnItsScroll)
         EXPECT_EQ(page->showsMoreBelow(), chosen < 8) << "line " << chosen;
         page->selectNext();
     }
+}
+
+// The menu's mouth is the essences' ear while the menu shows. Once the menu has left, an
+// essence where the mouth stood hears nobody; once it is freed, none reads the freed screen.
+TEST_F(MenuScreenInputTest, TheEssencesForgetTheMouthWhenTheMenuLeaves)
+{
+    ASSERT_GT(Essence::getMaxDist(), 0) << "the sound pools say how far an essence is heard";
+    // An essence bobs (its phase moves) only within hearing of the listener.
+    auto bobsAtTheMouth = [] {
+        Essence essence(Essence::Water);
+        essence.setPosition(Position(880, 100));
+        essence.update(GameClock::now());
+        return essence.getPhase() != 0;
+    };
+    EXPECT_TRUE(bobsAtTheMouth()) << "heard while the menu shows";
+    menu->leave();
+    EXPECT_FALSE(bobsAtTheMouth()) << "the menu has left";
+    menu.reset();
+    EXPECT_FALSE(bobsAtTheMouth()) << "the menu is freed";
 }
 
 namespace {
