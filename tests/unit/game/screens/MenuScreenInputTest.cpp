@@ -19,11 +19,15 @@
 #include "game/world/Level.h"
 #include "support/AudioSupport.h"
 #include "support/GlContext.h"
+#include "support/KeyEvents.h"
 #include "unit/engine/graphics/TestImages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using keyEvents::push;
+using keyEvents::queued;
 
 // The real menu in a working folder of its own: the game's pictures, sounds, fonts, levels
 // and HUD files, and a player file with nobody in it, so that what the menu lists does not
@@ -62,20 +66,6 @@ protected:
         SDL_Quit();
     }
 
-    static void push(Uint8 type, SDLKey sym)
-    {
-        SDL_Event e{};
-        e.type = type;
-        e.key.type = type;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-    }
-    static int queued()
-    {
-        SDL_Event events[16];
-        SDL_PumpEvents();
-        return SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_ALLEVENTS);
-    }
     // A frame as the game loop runs it: the screen's logic, then its objects (the menus fire
     // their chosen lines there).
     void frame()

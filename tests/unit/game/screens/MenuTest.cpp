@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include "engine/core/GameClock.h"
 #include "game/screens/Menu.h"
 #include "support/GlContext.h"
 
@@ -48,13 +49,13 @@ TEST_F(MenuTest, ArrowsSkipDisabledLinesAndWrapAround)
 TEST_F(MenuTest, ChoiceRunsHalfASecondAfterTheLastPress)
 {
     menu.selectNext();  // Credits
-    const uint32_t first = SDL_GetTicks();
+    const uint32_t first = GameClock::now();
     menu.activate();
     EXPECT_TRUE(menu.isActionPending());
     menu.selectNext();
     EXPECT_EQ(menu.getCurrentIndex(), 2) << "the arrows wait while a choice is pending";
     SDL_Delay(200);
-    const uint32_t second = SDL_GetTicks();
+    const uint32_t second = GameClock::now();
     menu.activate();
     menu.update(first + 501);
     EXPECT_EQ(chosen, 0) << "the second press restarted the delay";

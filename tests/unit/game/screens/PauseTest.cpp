@@ -17,60 +17,24 @@
 #include "game/world/Wave.h"
 #include "support/AudioSupport.h"
 #include "support/GlContext.h"
+#include "support/KeyEvents.h"
+#include "unit/game/screens/PlayedLevel.h"
 #include "unit/game/triggers/LevelTriggers.h"
 
 namespace {
 
-class ReturnScreen : public GameState {
-public:
-    void enter() override { ++entered; }
-    void update() override {}
-    int entered = 0;
-};
+using keyEvents::queued;
 
-void key(SDLKey sym, Uint8 type = SDL_KEYDOWN)
+void key(SDLKey sym)
 {
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
-
-int queued()
-{
-    SDL_Event events[64];
-    SDL_PumpEvents();
-    return SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    keyEvents::push(SDL_KEYDOWN, sym);
 }
 
 // A level of open sea played whole frame by frame, as the game loop runs it: the screen's
 // update, then its drawing, in the off-screen context.
-class PauseTest : public GlContextTest {
+class PauseTest : public FromMenuTest {
 protected:
-    void SetUp() override
-    {
-        GlContextTest::SetUp();
-        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-        manager->setViewSize(1024, 768);
-        Position origin;
-        manager->setZoom(1, 1, origin);
-        manager->setCamera(0, 0);
-        Level::getInstance()->setReturnScreen(&menu);
-        manager->changeState(&menu);
-    }
-    void TearDown() override
-    {
-        manager->changeState(nullptr);
-        delete screen;
-        manager->deleteDisposedStates();
-        SDL_Quit();
-    }
-    void play()
-    {
-        screen = new PlayScreen("tests/fixtures/play/open_sea.tid", &profile);
-        manager->changeState(screen);
-    }
+    void play() { FromMenuTest::play("tests/fixtures/play/open_sea.tid"); }
     void frames(int n, GameState* state = nullptr)
     {
         for (int i = 0; i < n; ++i) {
@@ -91,11 +55,6 @@ protected:
             frames(1);
     }
     const PausePage& page() { return screen->getPausePage(); }
-
-    GameManager* manager = GameManager::getInstance();
-    ReturnScreen menu;
-    UserProfile profile{"marin", 20, 120, 0.5f};
-    PlayScreen* screen = nullptr;
 };
 
 } // namespace
@@ -136,8 +95,9 @@ TEST_F(PauseTest, EscapeStopsTheLevelAndItsClockUntilTheResume)
     const int ran = int(GameClock::now() - shownAt);
     EXPECT_LE(shown - timer->getValue(), std::max(ran, 0) + 500) << "no second of the pause came off the countdown";
     EXPECT_LT(ran, 2500) << "the game clock left the 2.5 s pause out";
-    if (ran < 1500)
+    if (ran < 1500) {
         EXPECT_FALSE(done->isTriggered()) << "the wait had most of its two seconds left";
+    }
     framesFor(2200);
     EXPECT_TRUE(done->isTriggered()) << "and it ends once that is gone";
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/GameManager.h"
 #include "engine/motion/Collision.h"
 #include "engine/motion/Movement.h"
@@ -18,6 +19,7 @@
 #include "game/world/TextGameObject.h"
 #include "game/world/Wave.h"
 #include "support/GlContext.h"
+#include "support/KeyEvents.h"
 #include "unit/game/screens/PlayedLevel.h"
 #include "unit/game/triggers/LevelTriggers.h"
 
@@ -37,7 +39,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             screen->frameUpdate(forced, x, y);
-            Level::getInstance()->getSea()->update(SDL_GetTicks());
+            Level::getInstance()->getSea()->update(GameClock::now());
         }
     }
     void putBoat(float x, float y) { boat->setPosition(Position(x, y)); }
@@ -56,14 +58,6 @@ protected:
         manager->getViewRectangle().getBounds(corner, w, h);
         return corner.x;
     }
-    static void key(Uint8 type, SDLKey sym)
-    {
-        SDL_Event e{};
-        e.type = type;
-        e.key.type = type;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-    }
 
     // Leaves the level for the menu and plays another file, as the menu would.
     void playInstead(const std::string& file)
@@ -71,8 +65,7 @@ protected:
         manager->changeState(&menu);
         delete screen;
         Level::getInstance()->setReturnScreen(&menu);
-        screen = new PlayScreen(file, &profile);
-        manager->changeState(screen);
+        play(file);
     }
 };
 
@@ -223,13 +216,13 @@ TEST_F(PlayScreenTest, ForcedWaveRisesAndIsLetGoAfterHalfASecondOfQuiet)
 TEST_F(PlayScreenTest, PressedKeyFollowsDownAndUp)
 {
     EXPECT_EQ(screen->getPressedKey(), -1);
-    key(SDL_KEYDOWN, SDLK_a);
+    keyEvents::push(SDL_KEYDOWN, SDLK_a);
     frames(1);
     EXPECT_EQ(screen->getPressedKey(), SDLK_a);
     frames(3);
     EXPECT_EQ(screen->getPressedKey(), SDLK_a) << "held down";
-    key(SDL_KEYDOWN, SDLK_b);
-    key(SDL_KEYUP, SDLK_b);
+    keyEvents::push(SDL_KEYDOWN, SDLK_b);
+    keyEvents::push(SDL_KEYUP, SDLK_b);
     frames(1);
     EXPECT_EQ(screen->getPressedKey(), SDLK_b) << "a tap within one frame counts for that frame";
     screen->frameUpdate(true, 0.5f, 0);
@@ -326,7 +319,7 @@ TEST_F(PlayScreenTest, WaveDetectSeesTheVoicesWaveInsideItsShareOfTheView)
         ASSERT_NE(screen->getCurrentWave(), nullptr);
         ASSERT_NEAR(viewLeft(), left, 1) << "the camera stayed";
         ASSERT_NEAR(screen->getCurrentWave()->getPosition().x, left + 1024 * c.xRatio, 20);
-        detect->update(SDL_GetTicks());
+        detect->update(GameClock::now());
         EXPECT_EQ(found->isTriggered(), c.fires) << "case " << n << ", wave at " << c.xRatio << " of the view";
         EXPECT_EQ(detect->isTriggered(), !c.fires) << "a found wave makes it ready again";
     }
@@ -337,7 +330,7 @@ TEST_F(PlayScreenTest, WaveDetectWaitsForAWave)
     TidalTrigger* found = addLevelTrigger("TidalTrigger", "found");
     TidalTrigger* detect = addLevelTrigger("WaveDetectTrigger", "detect", "found");
     detect->fire();
-    detect->update(SDL_GetTicks());
+    detect->update(GameClock::now());
     EXPECT_FALSE(found->isTriggered());
     EXPECT_TRUE(detect->getActivity());
 }
@@ -348,9 +341,9 @@ TEST_F(PlayScreenTest, WaveSustainRaisesTheForcedWaveForItsTimeThenFiresOnce)
     TidalTrigger* done = addLevelTrigger("TidalTrigger", "done");
     TidalTrigger* sustain = addLevelTrigger("WaveSustainTrigger", "sustain", "done",
                                             {{"time", "3000"}, {"xRatio", "0.25"}, {"yRatio", "0.25"}});
-    const uint32_t before = SDL_GetTicks();
+    const uint32_t before = GameClock::now();
     sustain->fire();
-    const uint32_t after = SDL_GetTicks();
+    const uint32_t after = GameClock::now();
     EXPECT_EQ(screen->getCurrentWave(), nullptr);
     Wave* wave = nullptr;
     float highest = 0;
@@ -381,7 +374,7 @@ TEST_F(PlayScreenTest, WaveSustainRaisesTheForcedWaveForItsTimeThenFiresOnce)
     EXPECT_EQ(wave->getState(), Wave::Released);
     sustain->fire();
     const std::size_t waves = Level::getInstance()->getSea()->getWaves().size();
-    sustain->update(SDL_GetTicks());
+    sustain->update(GameClock::now());
     EXPECT_EQ(screen->getCurrentWave(), nullptr) << "fired again, but its activity is off";
     EXPECT_EQ(Level::getInstance()->getSea()->getWaves().size(), waves);
 }

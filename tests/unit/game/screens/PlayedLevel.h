@@ -19,10 +19,10 @@ public:
     int entered = 0;
 };
 
-// A level file on the real play screen, entered from a menu, in the off-screen context.
-class PlayedLevelTest : public GlContextTest {
+// The game on a stand-in menu, the screen levels go back to, in the off-screen context; the
+// test plays its levels from there.
+class FromMenuTest : public GlContextTest {
 protected:
-    explicit PlayedLevelTest(const std::string& file) : screen(new PlayScreen(file, &profile)) {}
     void SetUp() override
     {
         GlContextTest::SetUp();
@@ -33,8 +33,6 @@ protected:
         manager->setCamera(0, 0);
         Level::getInstance()->setReturnScreen(&menu);
         manager->changeState(&menu);
-        manager->changeState(screen);
-        boat = Level::getInstance()->getHeroBoat();
     }
     void TearDown() override
     {
@@ -46,10 +44,30 @@ protected:
         manager->deleteDisposedStates();
         SDL_Quit();
     }
+    // Enters a new play screen of the level file, as the menu does.
+    void play(const std::string& file)
+    {
+        screen = new PlayScreen(file, &profile);
+        manager->changeState(screen);
+    }
 
     GameManager* manager = GameManager::getInstance();
     ReturnScreen menu;
     UserProfile profile{"marin", 20, 120, 0.5f};
-    PlayScreen* screen;
+    PlayScreen* screen = nullptr;
+};
+
+// A level file on the real play screen, entered from the menu.
+class PlayedLevelTest : public FromMenuTest {
+protected:
+    explicit PlayedLevelTest(const std::string& file) : file(file) {}
+    void SetUp() override
+    {
+        FromMenuTest::SetUp();
+        play(file);
+        boat = Level::getInstance()->getHeroBoat();
+    }
+
+    std::string file;
     HeroBoat* boat = nullptr;
 };

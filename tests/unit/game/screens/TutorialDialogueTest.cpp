@@ -13,8 +13,11 @@
 #include "game/screens/TutorialScreen.h"
 #include "support/AudioSupport.h"
 #include "support/GlContext.h"
+#include "support/KeyEvents.h"
 
 namespace {
+
+using keyEvents::queued;
 
 constexpr double binWidth = 48000.0 / 16384.0;
 constexpr std::size_t frameSamples = 1600;  // one frame of sound at 30 frames per second
@@ -39,25 +42,11 @@ protected:
         SDL_Quit();
     }
 
-    static void push(Uint8 type, SDLKey sym = SDLK_SPACE, Uint16 typed = ' ')
-    {
-        SDL_Event e{};
-        e.type = type;
-        e.key.type = type;
-        e.key.keysym.sym = sym;
-        e.key.keysym.unicode = typed;
-        SDL_PushEvent(&e);
-    }
+    static void push(Uint8 type, SDLKey sym = SDLK_SPACE, Uint16 typed = ' ') { keyEvents::push(type, sym, typed); }
     static void keys(int n, SDLKey sym = SDLK_SPACE)
     {
         for (int i = 0; i < n; ++i)
             push(SDL_KEYDOWN, sym);
-    }
-    static int queued()
-    {
-        SDL_Event events[64];
-        SDL_PumpEvents();
-        return SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_ALLEVENTS);
     }
     // One frame: a frame's worth of a sine at the centre of `bin` (amplitude 0: silence) reaches
     // the microphone, the screen updates, and the frame's time passes.

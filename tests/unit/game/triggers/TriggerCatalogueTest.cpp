@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GameState.h"
 #include "game/screens/PlayScreen.h"
@@ -139,9 +140,9 @@ TEST_F(CatalogueTest, WaitFiresStrictlyAfterItsTime)
 {
     TidalTrigger* next = successor();
     auto* wait = static_cast<TidalWaitTrigger*>(add("TidalWaitTrigger", "wait", "next", {{"timeToWait", "2000"}}));
-    const uint32_t before = SDL_GetTicks();
+    const uint32_t before = GameClock::now();
     wait->fire();
-    const uint32_t after = SDL_GetTicks();
+    const uint32_t after = GameClock::now();
     wait->update(before + 2000);
     EXPECT_FALSE(next->isTriggered());
     wait->update(after + 2001);
