@@ -4,19 +4,12 @@
 # level's script ends the level, and the menu comes back and still answers the keys.
 source "$(dirname "$0")/lib.sh"
 binary=$(realpath "$1")
-repo=$PWD
 
 # The game reads and writes everything below its working folder: a folder of its own, with the
 # game's pictures, sounds and fonts, one level, and a player file that only this run touches.
 work=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
-mkdir -p "$work/res/dat" "$work/res/lvl"
-for folder in img snd fonts; do
-  [ -d "$repo/res/$folder" ] || fail "no res/$folder: build the assets first"
-  ln -s "$repo/res/$folder" "$work/res/$folder"
-done
-ln -s "$repo/res/dat/hud.tid" "$repo/res/dat/soundPools.tid" "$work/res/dat/"
-cp "$repo/tests/fixtures/play/sung_wave.tid" "$work/res/lvl/chant.tid"
+level_tree "$work" tests/fixtures/play/sung_wave.tid
 # Bins 40 to 160 span the view: bin 100 (293 Hz) aims at its middle.
 store_player "$work/res/dat/userData.tid" marin 40 160 0.5
 cp "$work/res/dat/userData.tid" "$work/profile-before.tid"
