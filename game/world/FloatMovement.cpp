@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "engine/core/Console.h"
-#include "engine/core/GameManager.h"
 #include "engine/sound/PitchedSound.h"
 #include "game/world/Sea.h"
+#include "game/world/ViewBounds.h"
 
 namespace {
 
@@ -15,20 +15,6 @@ const float splashVolume = 0.4f;
 // How far above the surface an object must be to count as out of the water for its splashes.
 // Things at rest bob a pixel or two out; anything that jumps or is thrown clears this at once.
 const float splashBand = 6;
-
-struct View {
-    float left;
-    float width;
-};
-
-View currentView()
-{
-    Position origin;
-    float width = 0;
-    float height = 0;
-    GameManager::getInstance()->getViewRectangle().getBounds(origin, width, height);
-    return View{origin.x, width};
-}
 
 std::unique_ptr<PitchedSound> splashSound(const char* path)
 {
@@ -76,7 +62,7 @@ Sea* FloatMovement::surface()
 // The angle of the surface's rise over one sample step, in radians.
 float FloatMovement::slopeAngle(const Sea& sea, const Position& position)
 {
-    return std::atan2(sea.getSlopeAt(position), currentView().width / sea.getResolution());
+    return std::atan2(sea.getSlopeAt(position), ViewBounds::current().width / sea.getResolution());
 }
 
 void FloatMovement::apply(Position& position)
@@ -141,7 +127,7 @@ void FloatMovement::splash(const Position& position)
     if (!heard)
         return;
     PitchedSound* sound = now == Side::Water ? splashIn.get() : splashOut.get();
-    const View view = currentView();
+    const ViewBounds view = ViewBounds::current();
     sound->setPan(2 * (position.x - view.left) / view.width - 1);
     sound->play();
 }

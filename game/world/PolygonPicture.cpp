@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "engine/graphics/PictureBatch.h"
+#include "game/world/SmoothLine.h"
 
 PolygonPicture::PolygonPicture() : Picture(GraphicProperties(), nullptr)
 {
@@ -18,22 +19,5 @@ void PolygonPicture::draw()
     for (const Position& v : vertices)
         glVertex3f(v.x, v.y, z);
     glEnd();
-
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(lineColor.red, lineColor.green, lineColor.blue, lineColor.alpha);
-    glEnable(GL_LINE_SMOOTH);
-    glLineWidth(3.0f);
-    glBegin(GL_LINE_STRIP);
-    for (const Position& v : vertices)
-        glVertex3f(v.x, v.y, z);
-    if (!vertices.empty())
-        glVertex3f(vertices.front().x, vertices.front().y, z);
-    glEnd();
-    glLineWidth(1.0f);
-    glDisable(GL_LINE_SMOOTH);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
+    drawSmoothLine(vertices.data(), vertices.size(), lineColor, z, true);
 }

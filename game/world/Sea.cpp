@@ -7,31 +7,17 @@
 #include <cstdio>
 
 #include "engine/core/Console.h"
-#include "engine/core/GameManager.h"
 #include "engine/graphics/Graphic.h"
 #include "engine/graphics/PictureBatch.h"
 #include "game/world/CubicSpline.h"
+#include "game/world/SmoothLine.h"
+#include "game/world/ViewBounds.h"
 
 namespace {
 
 const double twoPi = 6.283185307179586;
 // The sea reaches this far beyond each end of the level and of the view.
 const float overhang = 200.0f;
-
-struct View {
-    float left;
-    float bottom;
-    float width;
-};
-
-View currentView()
-{
-    Position origin;
-    float width = 0;
-    float height = 0;
-    GameManager::getInstance()->getViewRectangle().getBounds(origin, width, height);
-    return View{origin.x, origin.y, width};
-}
 
 } // namespace
 
@@ -99,7 +85,7 @@ void Sea::update(uint32_t)
 // Only the points in sight (and one sample step beyond) undulate; the rest wait as they were.
 void Sea::swell()
 {
-    const View view = currentView();
+    const ViewBounds view = ViewBounds::current();
     const float margin = view.width / resolution;
     for (int i = 0; i < pointCount; ++i) {
         const float x = restPoints[i].x;
@@ -126,7 +112,7 @@ void Sea::updateWaves()
 
 void Sea::sampleAndDraw()
 {
-    const View view = currentView();
+    const ViewBounds view = ViewBounds::current();
     const double t0 = view.left == 0 ? 0.0 : double(view.left) / totalLength;
     const double t1 = (double(view.left) + view.width + 2 * overhang) / totalLength;
     const double dt = (t1 - t0) / resolution;
@@ -138,7 +124,7 @@ void Sea::sampleAndDraw()
     const float z = graphic ? graphic->getProperties().getDepth() : 0.0f;
     PictureBatch::flush();
     drawWater(view.bottom, z);
-    drawLine(z);
+    drawSmoothLine(samples.data(), static_cast<std::size_t>(sampleCount), lineColor, z, false);
 }
 
 // The water body fills from the surface down to the bottom of the view.
@@ -151,25 +137,6 @@ void Sea::drawWater(float bottom, float z) const
         glVertex3f(samples[i].x, bottom, z);
     }
     glEnd();
-}
-
-void Sea::drawLine(float z) const
-{
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(lineColor.red, lineColor.green, lineColor.blue, lineColor.alpha);
-    glEnable(GL_LINE_SMOOTH);
-    glLineWidth(3.0f);
-    glBegin(GL_LINE_STRIP);
-    for (int i = 0; i < sampleCount; ++i)
-        glVertex3f(samples[i].x, samples[i].y, z);
-    glEnd();
-    glLineWidth(1.0f);
-    glDisable(GL_LINE_SMOOTH);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
 }
 
 float Sea::sampleSpacing() const

@@ -51,7 +51,6 @@ private:
     void updateWaves();
     void sampleAndDraw();
     void drawWater(float bottom, float z) const;
-    void drawLine(float z) const;
     // Index of the sample left of x, or -1 when x is outside the samples.
     int sampleIndex(float x, float& fraction) const;
     // Needs two samples.

@@ -66,12 +66,8 @@ Voice LevelBot::operator()(LevelRun& run)
 Voice LevelBot::decide()
 {
     Voice voice;
-    if (reader.turnPage(voice))
+    if (answerScript(reader, helm, voice))
         return voice;
-    if (singForDetector(voice)) {
-        helm.reset();
-        return voice;
-    }
     const float bx = boatPosition().x;
     float x = bx;
     const Essence* essence = nullptr;

@@ -28,12 +28,8 @@ struct TutorialSinger {
     Voice operator()(LevelRun& run)
     {
         Voice voice;
-        if (reader.turnPage(voice))
+        if (answerScript(reader, helm, voice))
             return voice;
-        if (singForDetector(voice)) {
-            helm.reset();
-            return voice;
-        }
         const float bx = boatPosition().x;
         if (Essence* essence = nearest(floatingEssences(), bx)) {
             run.markMidPlay();

@@ -168,6 +168,16 @@ bool Reader::turnPage(Voice& voice)
     return true;
 }
 
+bool answerScript(Reader& reader, Helm& helm, Voice& voice)
+{
+    if (reader.turnPage(voice))
+        return true;
+    if (!sight::singForDetector(voice))
+        return false;
+    helm.reset();
+    return true;
+}
+
 Voice Helm::steer(float targetX, float waveHeight, float behind)
 {
     const float bx = sight::boatPosition().x;

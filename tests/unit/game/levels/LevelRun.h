@@ -96,6 +96,11 @@ private:
     int quietFrames = 0;
 };
 
+// What the level's script waits for comes before any steering: its page, read and turned, or
+// a song into the area a wave detector watches (the helm then starts afresh). False when it
+// waits for neither.
+bool answerScript(Reader& reader, Helm& helm, Voice& voice);
+
 class LevelRun;
 using Singer = std::function<Voice(LevelRun&)>;
 
