@@ -2,8 +2,6 @@
 
 #include <SDL/SDL.h>
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <string>
 
@@ -31,10 +29,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             boat->setPosition(Position(x, boat->getPosition()->y));
             screen->frameUpdate(false, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            screen->draw();
+            drawFrame();
         }
     }
     static TidalTrigger* trigger(const char* id) { return Level::getInstance()->getTriggersById().at(id); }

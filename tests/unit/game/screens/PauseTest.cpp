@@ -40,10 +40,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             GameState* s = state ? state : manager->getCurrentState();
             s->update();
-            glClear(GL_COLOR_BUFFER_BIT);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            manager->getCurrentState()->draw();
+            drawFrame();
             manager->deleteDisposedStates();
             SDL_Delay(10);
         }

@@ -43,14 +43,6 @@ protected:
         }
     }
     void putBoat(float x, float y) { boat->setPosition(Position(x, y)); }
-    // One whole frame as the game draws it.
-    void drawFrame()
-    {
-        glClear(GL_COLOR_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        screen->draw();
-    }
     float viewLeft()
     {
         Position corner;

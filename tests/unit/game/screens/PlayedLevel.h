@@ -44,6 +44,14 @@ protected:
         manager->deleteDisposedStates();
         SDL_Quit();
     }
+    // The current screen drawn, as the game loop draws a frame.
+    void drawFrame()
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        manager->getCurrentState()->draw();
+    }
     // Enters a new play screen of the level file, as the menu does.
     void play(const std::string& file)
     {
