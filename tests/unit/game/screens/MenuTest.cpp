@@ -49,14 +49,15 @@ TEST_F(MenuTest, ArrowsSkipDisabledLinesAndWrapAround)
 TEST_F(MenuTest, ChoiceRunsHalfASecondAfterTheLastPress)
 {
     menu.selectNext();  // Credits
-    const uint32_t first = GameClock::now();
+    // Each time is read after its press: the clock may tick during one.
     menu.activate();
+    const uint32_t first = GameClock::now();
     EXPECT_TRUE(menu.isActionPending());
     menu.selectNext();
     EXPECT_EQ(menu.getCurrentIndex(), 2) << "the arrows wait while a choice is pending";
     SDL_Delay(200);
-    const uint32_t second = GameClock::now();
     menu.activate();
+    const uint32_t second = GameClock::now();
     menu.update(first + 501);
     EXPECT_EQ(chosen, 0) << "the second press restarted the delay";
     menu.update(second + 501);
