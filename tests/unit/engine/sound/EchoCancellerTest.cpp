@@ -137,6 +137,26 @@ TEST(EchoCanceller, APureHeldNoteHeardBackRaisesNoWave)
     EXPECT_LT(Listener().loudestFrom(played, heard, 4, true), 0.1f);
 }
 
+// Speakers on a clock of their own: the game's tune is heard back 60 ms late, 10 dB down, and
+// 100 parts per million slow, so that its delay grows by 5 frames a second (two devices'
+// clocks differ that much; a sound server's resampler makes it so). Once learnt it raises no
+// wave while the delay slides and the filters follow it.
+TEST(EchoCanceller, TheGameHeardThroughADriftingClockRaisesNoWave)
+{
+    const std::vector<float> played = tune(12);
+    std::vector<float> heard(played.size() - rate / 2, 0.0f);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const double t = double(i) * (1 - 100e-6) - 0.06 * rate;
+        if (t < 0)
+            continue;
+        const std::size_t at = std::size_t(t);
+        const float part = float(t - double(at));
+        heard[i] = 0.316f * ((1 - part) * played[at] + part * played[at + 1]);
+    }
+    EXPECT_GT(Listener().loudestFrom(played, heard, 3, false), 0.3f);
+    EXPECT_LT(Listener().loudestFrom(played, heard, 4, true), 0.1f);
+}
+
 // The singer's note comes through the canceller over the game's tune: the echo is taken out,
 // not the voice. (How much of the game's own sound it takes out is measured on every level in
 // the corpus test.)
