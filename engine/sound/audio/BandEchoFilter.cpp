@@ -15,6 +15,11 @@ constexpr float stepSize = 0.5f;
 constexpr float silentPower = 1e4f;
 // The outputs' powers compared per band are followed over about 100 ms.
 constexpr float comparing = 0.05f;
+// Until the game is known to be heard back (a delay found), this filter's output is only taken
+// in a band where it takes out at least this much of what was heard (10 dB): where the game
+// is not heard at all (headphones) it fits the bands of a voice to a reference that has
+// nothing to do with it, by a few decibels, enough to move a low note's reading.
+constexpr float echoTakenOut = 10.0f;
 
 fftwf_plan forward(float* frame, fftwf_complex* spectrum, std::size_t size)
 {
@@ -59,7 +64,7 @@ void BandEchoFilter::forget()
         band.fill(0.0f);
 }
 
-void BandEchoFilter::cancel(const float* played, const int16_t* heard, int16_t* filtered)
+void BandEchoFilter::cancel(const float* played, const int16_t* heard, int16_t* filtered, bool heardBack)
 {
     std::transform(played, played + hop, now.begin(), [](float s) { return s * 32768.0f; });
     transform(lastPlayed, now, playedPlan);
@@ -67,7 +72,7 @@ void BandEchoFilter::cancel(const float* played, const int16_t* heard, int16_t* 
     transform(lastHeard, now, heardPlan);
     std::copy(filtered, filtered + hop, now.begin());
     transform(lastFiltered, now, filteredPlan);
-    cancelBands();
+    cancelBands(heardBack);
     fftwf_execute(backPlan);
     for (std::size_t i = 0; i < hop; ++i) {
         filtered[i] = toShort(tail[i] + frame[i] * shape[i] / float(window));
@@ -87,8 +92,9 @@ void BandEchoFilter::transform(Hop& last, const Hop& next, fftwf_plan plan)
 }
 
 // Each band: its echo estimated from the reference's last hops and taken out of what was
-// heard (a normalised least-mean-squares step), then the quieter output kept.
-void BandEchoFilter::cancelBands()
+// heard (a normalised least-mean-squares step), then the quieter output kept where the game
+// is heard back.
+void BandEchoFilter::cancelBands(bool heardBack)
 {
     for (std::size_t k = 0; k < bins; ++k) {
         auto& x = recent[k];
@@ -108,7 +114,9 @@ void BandEchoFilter::cancelBands()
         const std::complex<float> other = at(filteredBands, k);
         ownPower[k] += comparing * (std::norm(own) - ownPower[k]);
         filteredPower[k] += comparing * (std::norm(other) - filteredPower[k]);
-        const std::complex<float> kept = filteredPower[k] < ownPower[k] ? other : own;
+        heardPower[k] += comparing * (std::norm(at(heardBands, k)) - heardPower[k]);
+        const bool echoBand = heardBack || ownPower[k] * echoTakenOut < heardPower[k];
+        const std::complex<float> kept = echoBand && ownPower[k] < filteredPower[k] ? own : other;
         filteredBands[k][0] = kept.real();
         filteredBands[k][1] = kept.imag();
     }

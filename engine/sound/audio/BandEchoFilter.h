@@ -18,9 +18,9 @@ namespace audio {
 // follows the same band of the reference held back by the delay as it drifts, and takes it
 // out, learning again in a few hops each time the delay moves a step. A band's echo is thus
 // followed as closely as the reference's own, whatever the rest of the sound. Per band the
-// quieter of the two filters' outputs over the last 100 ms goes on: the whole-way filter
-// keeps what this one cannot model (reflections off the 10 ms grid), and a voice, in both
-// alike, is not chosen against.
+// quieter of the two filters' outputs over the last 100 ms goes on, once the game is known to
+// be heard back at all: the whole-way filter keeps what this one cannot model (reflections off
+// the 10 ms grid), and a voice, in both alike, is not chosen against.
 //
 // Works on hops of the conditioner's length in 20 ms windows overlapping by half, so the hop
 // comes out one hop later. Runs on the thread that captures; it never allocates after
@@ -39,8 +39,8 @@ public:
 
     // `played` is this hop's reference held back by the delay (full scale 1), `heard` what the
     // microphone heard, `filtered` what the whole-way filter left of it; `filtered` becomes
-    // the hop before, cleaned.
-    void cancel(const float* played, const int16_t* heard, int16_t* filtered);
+    // the hop before, cleaned. `heardBack`: the game's sound is known to reach the microphone.
+    void cancel(const float* played, const int16_t* heard, int16_t* filtered, bool heardBack);
     // A new way from speakers to microphone: learn it afresh.
     void forget();
 
@@ -50,7 +50,7 @@ private:
     using Hop = std::array<float, hop>;
 
     void transform(Hop& last, const Hop& now, fftwf_plan plan);
-    void cancelBands();
+    void cancelBands(bool heardBack);
 
     std::array<float, window> shape{};  // the square root of a Hann window
     Hop now{};
@@ -58,7 +58,7 @@ private:
     Hop tail{};  // the window's second half, added to the next hop
     std::array<std::array<std::complex<float>, taps>, bins> weights{};
     std::array<std::array<std::complex<float>, taps>, bins> recent{};  // the held-back reference per band, newest first
-    std::array<float, bins> ownPower{}, filteredPower{};
+    std::array<float, bins> ownPower{}, filteredPower{}, heardPower{};
     float* frame;
     fftwf_complex* playedBands;
     fftwf_complex* heardBands;

@@ -96,7 +96,7 @@ void EchoCanceller::cancelHop()
     if (!inStep)
         bands.forget();
     readBack(delay.getFollowed(), followed.data());
-    bands.cancel(followed.data(), heard.data(), cleaned.data());
+    bands.cancel(followed.data(), heard.data(), cleaned.data(), delay.isKnown());
     speex_preprocess_run(residual, cleaned.data());
     next.hear(cleaned.data(), hop);
 }
