@@ -27,17 +27,6 @@ constexpr double warmUpSeconds = 10;
 constexpr double learning = 2;
 constexpr double delaysMs[] = {0, 100, 200};
 
-// Where the canceller does not hold yet, kept to what it reads today so that it can only get
-// better: the storm's first thunder swells in a band the short filter has not learnt, and for
-// about 0.15 s some 2 % of the level's frames read above 0.1; under the finale's music the lead
-// voice reads 2.1 points under the voice alone.
-constexpr const char* stormLevel = "4-tempete";
-constexpr double stormFramesAboveWave = 0.03;
-bool leadUnderTheFinale(const std::string& voice, const std::string& level)
-{
-    return voice == "lead voice" && level == "8-concert";
-}
-
 class EchoCorpus : public GlContextTest {
 protected:
     static void SetUpTestSuite()
@@ -88,10 +77,7 @@ TEST_F(EchoCorpus, NobodySingingRaisesNoWave)
                           100 * raw.framesAboveWave, raw.loudestFrame, 100 * clean.framesAboveWave, clean.loudestFrame);
             table << row << "\n";
             std::cout << row << "\n";
-            if (level == stormLevel)
-                EXPECT_LE(clean.framesAboveWave, stormFramesAboveWave) << row;
-            else
-                EXPECT_LE(clean.loudestFrame, 0.1) << row;
+            EXPECT_LE(clean.loudestFrame, 0.1) << row;
         }
     }
 }
@@ -127,8 +113,7 @@ TEST_F(EchoCorpus, ASingerReadsAsWellThroughTheEcho)
             const std::string row = corpus::tableRow(voice.name + std::string(" + ") + level, ordinary, withEcho);
             table << row << "\n";
             std::cout << row << "\n";
-            const double lost = leadUnderTheFinale(voice.name, level) ? 0.025 : 0.02;
-            EXPECT_GE(withEcho.within50, alone.within50 - lost) << row;
+            EXPECT_GE(withEcho.within50, alone.within50 - 0.02) << row;
         }
     }
 }

@@ -46,16 +46,15 @@ expect_bin "$log" 150 "sound card"
 
 # The game's own output reaches the sink too: a 660 Hz sound it plays at full volume is heard
 # back at once, louder than any singer (it would read about 0.9). The capture takes it out:
-# over the last second the median reading stays well under an ordinary voice's. On this path
-# what is left of a held pure note still sits about the wave's threshold (0.1) in some runs.
+# over the last second the median reading stays under the wave's threshold (0.1).
 kill "$player"
 wait "$player" 2>/dev/null || true
 sox -n -r 44100 -c 2 -b 16 "$work/played.wav" synth 1 sine 660 vol 0.5
 log="$ARTIFACTS/microphone-loopback.log"
-env -u TIDES_AUDIO "$probe" 120 "$work/played.wav" >"$log" 2>&1 || fail "the probe failed (see $log)"
+env -u TIDES_AUDIO "$probe" 180 "$work/played.wav" >"$log" 2>&1 || fail "the probe failed (see $log)"
 median=$(grep '^bin ' "$log" | tail -n 30 | awk '{print $4}' | sort -g | awk '{ a[NR] = $1 } END { print a[int(NR / 2) + 1] }')
 echo "loopback: median reading $median over the last second"
-awk -v m="$median" 'BEGIN { exit !(m < 0.3) }' ||
+awk -v m="$median" 'BEGIN { exit !(m < 0.1) }' ||
   fail "the game's own sound heard back reads as a voice: median reading $median over the last second (see $log)"
 
 log="$ARTIFACTS/microphone-wav.log"

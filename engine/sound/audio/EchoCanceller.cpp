@@ -93,6 +93,10 @@ void EchoCanceller::cancelHop()
         if (!handedOver && ++learnt == learningHops)
             speex_preprocess_ctl(residual, SPEEX_PREPROCESS_SET_ECHO_STATE, afterDelay);
     }
+    if (!inStep)
+        bands.forget();
+    readBack(delay.getFollowed(), followed.data());
+    bands.cancel(followed.data(), heard.data(), cleaned.data(), delay.isKnown());
     speex_preprocess_run(residual, cleaned.data());
     next.hear(cleaned.data(), hop);
 }
@@ -111,10 +115,15 @@ void EchoCanceller::holdBack()
     for (std::size_t i = 0; i < hop; ++i)
         line[(lineAt + i) % line.size()] = reference[i];
     lineAt = (lineAt + hop) % line.size();
-    const std::size_t lag = delay.getLag() > earlier ? delay.getLag() - earlier : 0;
+    readBack(delay.getLag() > earlier ? delay.getLag() - earlier : 0, heldBack.data());
+}
+
+// The reference `lag` frames before this hop.
+void EchoCanceller::readBack(std::size_t lag, float* into) const
+{
     const std::size_t from = lineAt + line.size() - hop - std::min(lag, EchoDelay::longest);
     for (std::size_t i = 0; i < hop; ++i)
-        heldBack[i] = line[(from + i) % line.size()];
+        into[i] = line[(from + i) % line.size()];
 }
 
 } // namespace audio

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/sound/audio/BandEchoFilter.h"
 #include "engine/sound/audio/EchoDelay.h"
 #include "engine/sound/audio/VoiceConditioner.h"
 
@@ -29,7 +30,11 @@ class EchoReference;
 // reads as a voice (the long one leaves bursts of them), and cost less. The long one keeps
 // cancelling while the short one learns, then rests until a new delay is found.
 //
-// Works in hops of the conditioner's length, so that the voice is not held back any longer.
+// Neither takes all of a held note out, nor follows speakers whose clock drifts from the
+// microphone's: beside them a filter band by band (BandEchoFilter) follows the latest lag
+// found (EchoDelay::getFollowed), and per band the quieter output goes on to the residual stage.
+//
+// Works in hops of the conditioner's length; the band filter holds the voice back one hop.
 // Runs on the thread that captures; it never allocates after construction.
 class EchoCanceller {
 public:
@@ -58,6 +63,7 @@ private:
     void cancelHop();
     void restartAfterDelay();
     void holdBack();
+    void readBack(std::size_t lag, float* into) const;
 
     EchoReference& played;
     VoiceConditioner& next;
@@ -69,11 +75,13 @@ private:
     std::array<int16_t, hop> heard{};
     std::array<float, hop> reference{};
     EchoDelay delay;
+    BandEchoFilter bands;
     std::vector<float> line;  // the reference's last frames, to hold it back from
     std::size_t lineAt = 0;
     std::array<float, hop> heldBack{};
     std::array<int16_t, hop> playedHop{};
     std::array<int16_t, hop> cleaned{};
+    std::array<float, hop> followed{};  // the reference held back by the lag as it drifts
     std::array<int16_t, hop> learning{};  // the short filter's output while the long one's is used
 };
 

@@ -12,6 +12,9 @@ namespace {
 constexpr float sureEnough = 8.0f;
 // Two finds within this many frames at 8 kHz (1 ms) are the same lag.
 constexpr long sameLag = 8;
+// The followed lag moves by at least this many frames at 8 kHz (0.25 ms): a pure tone's
+// match wavers by one, and each move makes the band filter learn again.
+constexpr long smallestStep = 2;
 // Below this level (RMS, full scale 1) over the window there is nothing to match.
 constexpr float quiet = 1e-4f;
 
@@ -104,12 +107,14 @@ void EchoDelay::estimate()
     if (!(correlation[best] > sureEnough * rms))
         return;
     const long found = long(reach - best);
+    if (known && std::labs(found * long(rateDivider) - long(followed)) >= smallestStep * long(rateDivider))
+        followed = std::size_t(found) * rateDivider;
     // Taken once it is found twice running: one match may be a chance one.
     if (candidate >= 0 && std::labs(found - candidate) <= sameLag) {
         const std::size_t next = std::size_t(found) * rateDivider;
         changed = !known || std::labs(long(next) - long(lag)) > sameLag * long(rateDivider);
         if (changed)
-            lag = next;
+            lag = followed = next;
         known = true;
     }
     candidate = found;

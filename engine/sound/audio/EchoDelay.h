@@ -32,6 +32,10 @@ public:
     // Frames at 48 kHz by which the heard sound follows the reference; 0 until it is known.
     std::size_t getLag() const { return lag; }
     bool isKnown() const { return known; }
+    // The lag as it drifts between the changes getLag() reports (two clocks never run quite
+    // alike): each sure match once the lag is known, but for the wavering of a pure tone's;
+    // getLag() when that changes. 0 until a lag is known.
+    std::size_t getFollowed() const { return followed; }
 
 private:
     static constexpr std::size_t window = 8192;               // 1 s at 8 kHz
@@ -56,6 +60,7 @@ private:
     float* correlation;
     fftwf_plan heardPlan, playedPlan, backPlan;
     std::size_t lag = 0;
+    std::size_t followed = 0;
     long candidate = -1;  // a lag found once, waiting to be found again
     bool changed = false;
     bool known = false;

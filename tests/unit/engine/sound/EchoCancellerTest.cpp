@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -77,9 +78,10 @@ struct Listener {
         microphone.stop();
     }
 
-    // The loudest reading of each frame from `from` seconds on (and the last frame's bin).
+    // The loudest reading of each frame from `from` seconds on (and the last frame's bin, or
+    // every frame's from then on).
     float loudestFrom(const std::vector<float>& played, const std::vector<float>& heard, double from, bool cancelled,
-                      int* bin = nullptr)
+                      int* bin = nullptr, std::vector<int>* bins = nullptr)
     {
         const std::vector<int16_t> pcm = shorts(heard);
         std::vector<float> stereo;
@@ -100,8 +102,11 @@ struct Listener {
             const int peak = microphone.findPeak(10, &loudness);
             if (bin)
                 *bin = peak;
-            if (double(at) / rate >= from)
-                loudest = std::max(loudest, loudness);
+            if (double(at) / rate < from)
+                continue;
+            loudest = std::max(loudest, loudness);
+            if (bins)
+                bins->push_back(peak);
         }
         return loudest;
     }
@@ -137,6 +142,26 @@ TEST(EchoCanceller, APureHeldNoteHeardBackRaisesNoWave)
     EXPECT_LT(Listener().loudestFrom(played, heard, 4, true), 0.1f);
 }
 
+// Speakers on a clock of their own: the game's tune is heard back 60 ms late, 10 dB down, and
+// 100 parts per million slow, so that its delay grows by 5 frames a second (two devices'
+// clocks differ that much; a sound server's resampler makes it so). Once learnt it raises no
+// wave while the delay slides and the filters follow it.
+TEST(EchoCanceller, TheGameHeardThroughADriftingClockRaisesNoWave)
+{
+    const std::vector<float> played = tune(12);
+    std::vector<float> heard(played.size() - rate / 2, 0.0f);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const double t = double(i) * (1 - 100e-6) - 0.06 * rate;
+        if (t < 0)
+            continue;
+        const std::size_t at = std::size_t(t);
+        const float part = float(t - double(at));
+        heard[i] = 0.316f * ((1 - part) * played[at] + part * played[at + 1]);
+    }
+    EXPECT_GT(Listener().loudestFrom(played, heard, 3, false), 0.3f);
+    EXPECT_LT(Listener().loudestFrom(played, heard, 4, true), 0.1f);
+}
+
 // The singer's note comes through the canceller over the game's tune: the echo is taken out,
 // not the voice. (How much of the game's own sound it takes out is measured on every level in
 // the corpus test.)
@@ -151,6 +176,27 @@ TEST(EchoCanceller, AVoiceOverTheEchoStillReadsItsNote)
     const float loudest = Listener().loudestFrom(played, heard, 2.6, true, &bin);
     EXPECT_EQ(bin, static_cast<int>(std::lround(440.0 * 16384 / rate)));
     EXPECT_GT(loudest, 0.3f);
+}
+
+// Headphones: the game plays loud but the microphone never hears it, so the reference has
+// nothing to do with what is heard. A voice, low with strong overtones as a choir's low note
+// or higher, reads the same note and loudness as with no canceller at all.
+TEST(EchoCanceller, AVoiceReadsAsAloneWhenTheGameIsNotHeardBack)
+{
+    const std::vector<float> played = tune(8);
+    for (double hz : {98.0, 220.0, 440.0}) {
+        SCOPED_TRACE(hz);
+        std::vector<float> heard(played.size() - rate / 2, 0.0f);
+        const std::vector<float> sung = voice(hz, {0.003f, 0.01f, 0.01f, 0.006f, 0.006f}, heard.size() - 2 * rate);
+        std::copy(sung.begin(), sung.end(), heard.begin() + 2 * rate);
+        std::vector<int> aloneBins, cancelledBins;
+        const float alone = Listener().loudestFrom(played, heard, 3, false, nullptr, &aloneBins);
+        const float cancelled = Listener().loudestFrom(played, heard, 3, true, nullptr, &cancelledBins);
+        const long same = std::inner_product(aloneBins.begin(), aloneBins.end(), cancelledBins.begin(), 0L,
+                                             std::plus<long>(), [](int a, int b) { return long(a == b); });
+        EXPECT_GE(double(same), 0.95 * double(aloneBins.size())) << "frames reading the note read alone";
+        EXPECT_NEAR(cancelled, alone, 0.03f);
+    }
 }
 
 // The lag of the game's sound in what the microphone hears, found within a millisecond from
