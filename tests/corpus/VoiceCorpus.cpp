@@ -19,6 +19,7 @@
 #include "engine/sound/audio/FourierAnalyser.h"
 #include "engine/sound/audio/System.h"
 #include "engine/sound/audio/VoiceConditioner.h"
+#include "game/screens/TutorialScreen.h"
 #include "game/voice/Microphone.h"
 #include "game/voice/VoiceReading.h"
 
@@ -279,6 +280,17 @@ double settleMs(const std::vector<Reading>& readings, const Note& note, double f
     return (note.off - from) * 1000;
 }
 
+// Whether the tutorial, measuring a note sung after a silence, stores it within half an octave:
+// it listens from the first frame loud enough for a wave and settles where eleven readings agree.
+bool calibratesOn(const std::vector<Reading>& readings, const Note& note)
+{
+    std::vector<int> heard;
+    for (const Reading& r : readings)
+        if (r.time >= note.on && r.time <= note.off && (!heard.empty() || r.loudness > 0.1f))
+            heard.push_back(r.bin);
+    return std::fabs(centsOff(TutorialScreen::settle(0, heard), note.hz)) <= 600;
+}
+
 // Time from the note's onset until the reading is loud enough for a wave.
 double loudMs(const std::vector<Reading>& readings, const Note& note)
 {
@@ -495,6 +507,8 @@ Result score(const std::vector<Reading>& readings, const Render& render, const E
         if (note.afterSilence) {
             changes.onset.push_back(ms);
             changes.loudOnset.push_back(loudMs(readings, note));
+            if (!calibratesOn(readings, note))
+                result.miscalibrated.push_back(note.midi);
         } else {
             const int interval = note.midi - notes[k - 1].midi;
             (interval == 12 ? changes.octaveUp : interval == -12 ? changes.octaveDown : changes.semitoneUp).push_back(ms);

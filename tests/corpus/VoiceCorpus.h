@@ -80,6 +80,7 @@ struct Result {
     double quietestNoteLoudness = 0;  // the lowest of the notes' median loudness
     double loudestFrame = 0;          // the largest loudness of any frame
     double framesAboveWave = 0;       // share of frames loud enough to raise a wave (above 0.1)
+    std::vector<int> miscalibrated;   // notes after a silence the tutorial would store an octave off (MIDI)
 };
 
 // The render of one voice at 48 kHz, mono, peak at 0 dBFS, with its notes' pitches measured.

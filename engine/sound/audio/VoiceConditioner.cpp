@@ -60,6 +60,17 @@ constexpr unsigned trackWindow = 1024;
 // of them is not. Where a tracker slips from the note held, for a hop or three, while that
 // note still sounds, a change must last more.
 constexpr std::size_t slipHops = 4;
+// A choir's low note can fade its fundamental for a tenth of a second while its overtones go
+// on, and the trackers then read an overtone (the fifth, or half of it) for a few hops. From a
+// note sung steadily (this many sure hops, and not fading) a leap of more than an octave up
+// must last VoiceConditioner::leapHops, and the note holds through such readings this many
+// hops: a singer rarely leaps that far legato, and a calibration that took the overtone would
+// be wrong for good.
+constexpr int steadyHops = 10;
+constexpr int leapHoldHops = 24;
+const float beyondAnOctave = std::pow(2.0f, 13.0f / 12);
+// A note 12 dB under its loudest is ending: what follows is a new note, not a slip.
+constexpr float fading = 0.2f;
 // Within a note the pitch is followed smoothly, in steps of this share of the way per hop
 // (about 80 ms to close most of a change): a singer's vibrato of half a semitone and more
 // leaves the aim still, while a new note, further away, is taken at once.
@@ -109,6 +120,11 @@ bool slipFrom(float held, float hz)
         if (semitones(hz, held * ratio) <= 1.0f)
             return true;
     return false;
+}
+
+bool leapAbove(float held, float hz)
+{
+    return hz > held * beyondAnOctave;
 }
 
 } // namespace
@@ -254,7 +270,7 @@ void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
 void VoiceConditioner::conditionHop()
 {
     const float amplitude = loudness(filterHop() + gainDb.load(std::memory_order_relaxed));
-    const float hz = notePitch(amplitude > 0.0f ? tracker->pitchOfWindow(held) : Estimate{});
+    const float hz = notePitch(amplitude > 0.0f ? tracker->pitchOfWindow(held) : Estimate{}, amplitude);
     if (amplitude <= 0.0f)
         held = 0;
     target.hear(hz, hz > 0.0f ? amplitude : 0.0f);
@@ -279,7 +295,7 @@ float VoiceConditioner::filterHop()
 }
 
 // The note this hop: the one the estimates agree on, else, for a few hops, the one before.
-float VoiceConditioner::notePitch(Estimate latest)
+float VoiceConditioner::notePitch(Estimate latest, float amplitude)
 {
     std::rotate(recent.rbegin(), recent.rbegin() + 1, recent.rend());
     recent[0] = latest;
@@ -287,11 +303,20 @@ float VoiceConditioner::notePitch(Estimate latest)
     if (agreed > 0.0f) {
         const bool sameNote = held > 0.0f && semitones(agreed, held) <= sameNoteSemitones;
         held = sameNote ? held * std::pow(agreed / held, follow) : agreed;
+        sureHops = (sameNote ? sureHops : 0) + (latest.sure ? 1 : 0);
+        noteLoudness = sameNote ? std::max(noteLoudness, amplitude) : amplitude;
         undecided = 0;
-    } else if (held > 0.0f && !latest.heldSounds && ++undecided > holdHops) {
+    } else if (held > 0.0f && !latest.heldSounds && ++undecided > (leapFromSteady(latest.hz) ? leapHoldHops : holdHops)) {
         held = 0;
     }
+    if (amplitude < noteLoudness - fading)
+        sureHops = 0;
     return held;
+}
+
+bool VoiceConditioner::leapFromSteady(float hz) const
+{
+    return held > 0.0f && sureHops >= steadyHops && leapAbove(held, hz);
 }
 
 float VoiceConditioner::agreedPitch() const
@@ -305,7 +330,10 @@ float VoiceConditioner::agreedPitch() const
         allSure = allSure && recent[run].sure;
     if (held > 0.0f && semitones(newest, held) <= 1.0f)
         return newest;
-    const std::size_t needed = held > 0.0f && recent[0].heldSounds && slipFrom(held, newest) ? slipHops : allSure ? 2 : 3;
+    const std::size_t needed = leapFromSteady(newest)                                    ? leapHops
+                               : held > 0.0f && recent[0].heldSounds && slipFrom(held, newest) ? slipHops
+                               : allSure                                                        ? 2
+                                                                                                : 3;
     return run >= needed ? newest : 0.0f;
 }
 
