@@ -96,15 +96,33 @@ private:
 #endif
 };
 
-// A second-order Butterworth section (bilinear transform) in aubio's biquad.
-aubio_filter_t* butterworth(double hz, bool highPass)
-{
-    const double k = std::tan(pi * hz / Mixer::sampleRate);
-    const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
-    const double b0 = highPass ? norm : k * k * norm;
-    return new_aubio_filter_biquad(b0, highPass ? -2.0 * b0 : 2.0 * b0, b0, 2.0 * (k * k - 1.0) * norm,
-                                   (1.0 - std::sqrt(2.0) * k + k * k) * norm);
-}
+// A second-order Butterworth section (bilinear transform), run in double precision. aubio's
+// biquad goes through its filter of any order, which took a quarter of a frame's analysis
+// budget for these two sections; the same sums written out cost a tenth of that.
+class Butterworth {
+public:
+    Butterworth(double hz, bool highPass)
+    {
+        const double k = std::tan(pi * hz / Mixer::sampleRate);
+        const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
+        b0 = highPass ? norm : k * k * norm;
+        b1 = highPass ? -2.0 * b0 : 2.0 * b0;
+        a1 = 2.0 * (k * k - 1.0) * norm;
+        a2 = (1.0 - std::sqrt(2.0) * k + k * k) * norm;
+    }
+    // Transposed direct form II.
+    float operator()(float x)
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b0 * x - a2 * y;
+        return static_cast<float>(y);
+    }
+
+private:
+    double b0, b1, a1, a2;  // b2 is b0 in both forms
+    double z1 = 0, z2 = 0;
+};
 
 float semitones(float a, float b)
 {
@@ -132,8 +150,8 @@ bool leapAbove(float held, float hz)
 // The library's objects, kept out of the header.
 struct VoiceConditioner::Tracker {
     using Estimate = VoiceConditioner::Estimate;
-    aubio_filter_t* highPass = butterworth(highPassHz, true);
-    aubio_filter_t* lowPass = butterworth(lowPassHz, false);
+    Butterworth highPass{highPassHz, true};
+    Butterworth lowPass{lowPassHz, false};
     aubio_pitchyinfast_t* exact = new_aubio_pitchyinfast(trackWindow);
     aubio_pitchyinfft_t* robust = new_aubio_pitchyinfft(trackRate, trackWindow);
     fvec_t* hop = new_fvec(VoiceConditioner::hop);
@@ -148,8 +166,6 @@ struct VoiceConditioner::Tracker {
         del_fvec(hop);
         del_aubio_pitchyinfft(robust);
         del_aubio_pitchyinfast(exact);
-        del_aubio_filter(lowPass);
-        del_aubio_filter(highPass);
     }
 
     // Slides the filtered hop, every other sample, into the window.
@@ -281,13 +297,14 @@ void VoiceConditioner::conditionHop()
 // hiss, at the trackers' rate.
 float VoiceConditioner::filterHop()
 {
-    fvec_t* in = tracker->hop;
-    aubio_filter_do(tracker->highPass, in);
+    float* in = tracker->hop->data;
     double power = 0;
-    for (std::size_t i = 0; i < hop; ++i)
-        power += double(in->data[i]) * in->data[i];
+    for (std::size_t i = 0; i < hop; ++i) {
+        const float x = tracker->highPass(in[i]);
+        power += double(x) * x;
+        in[i] = tracker->lowPass(x);
+    }
     power /= hop;
-    aubio_filter_do(tracker->lowPass, in);
     tracker->slide();
     const double overTwo = (power + lastPower) / 2;
     lastPower = power;
