@@ -11,10 +11,11 @@ start_xvfb
 open_first_level "$work/game" "$binary" "" "$ARTIFACTS/goal.log" goal-level
 
 # goal_in_sight FILE: the plaque's parchment under the top edge and the arrow's gold at the
-# right edge, at the height of the boat.
+# right edge, at the height of the boat (about 1 200 pixels of it, a few dozen fewer as the
+# boat's bobbing moves its edges across pixels).
 goal_in_sight() {
   [ "$(count_pixels "$1" 500x40+262+8 'abs(r-0.96)<0.04&&abs(g-0.9)<0.04&&abs(b-0.74)<0.05')" -ge 3000 ] &&
-    [ "$(count_pixels "$1" 110x330+914+290 'abs(r-0.98)<0.05&&abs(g-0.77)<0.06&&abs(b-0.18)<0.08')" -ge 1200 ]
+    [ "$(count_pixels "$1" 110x330+914+290 'abs(r-0.98)<0.05&&abs(g-0.77)<0.06&&abs(b-0.18)<0.08')" -ge 900 ]
 }
 
 # The two pages of the bay, one key each once they have opened.

@@ -3,7 +3,9 @@
 # choir sung at an ordinary microphone level (peak -26 dBFS) into PulseAudio's virtual
 # microphone, from the menu with a stored player whose calibration that choir would give.
 # The player (play_choir.py) sees only the game's frame log and chooses its notes through the
-# calibration; screenshots at each page and goal are kept in the artifacts.
+# calibration; screenshots at each page and goal are kept in the artifacts. By hand, another
+# level: PLAY_LEVEL=2-recif bash tests/e2e/test_play_choir.sh build/tides (the player knows
+# only where its goals are, so it wins no score level such as 4-tempete).
 source "$(dirname "$0")/lib.sh"
 binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +17,8 @@ command -v python3 >/dev/null || fail "python3 is missing (scripts/install-deps 
 work=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 game="$work/game"
-level_tree "$game" res/lvl/1-baie.tid
+level=${PLAY_LEVEL:-1-baie}
+level_tree "$game" "res/lvl/$level.tid"
 
 # The calibration the tutorial measures from this choir: its lowest and highest notes (MIDI 43
 # and 67) as the pitch probe reads them, and the loudness of its loud note in the real input.
@@ -27,7 +30,6 @@ highest=$("$probe" "$work/high.wav" | awk '{print $4}')
 [ -n "$lowest" ] && [ -n "$highest" ] || fail "the rendered notes have no measurable pitch"
 
 start_pulse "$work/pulse"
-export TIDES_MIC=pulse
 sing "$work/loud.wav"
 "$(dirname "$1")/tests/microphone_probe" 100 >"$ARTIFACTS/play-choir-probe.log" 2>&1 ||
   fail "the microphone probe failed (see $ARTIFACTS/play-choir-probe.log)"
@@ -50,11 +52,11 @@ for _ in $(seq 100); do
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped (see $log)"
   sleep 0.1
 done
-grep -q '^level .*1-baie.tid' "$frames" || fail "the bay did not start (see $frames)"
+grep -q "^level .*$level.tid" "$frames" || fail "$level did not start (see $frames)"
 
 code=0
 python3 "$here/play_choir.py" --log "$frames" --lowest "$lowest" --highest "$highest" \
   --notes "$work" --shots "$ARTIFACTS" --prefix play-choir --seconds 200 || code=$?
-[ $code -eq 0 ] || fail "the choir did not win the bay (see $frames and $ARTIFACTS/play-choir-*.png)"
+[ $code -eq 0 ] || fail "the choir did not win $level (see $frames and $ARTIFACTS/play-choir-*.png)"
 wait_for_game_line "$log" "*  The Singing Tides  *" 1
-echo "the choir won the bay"
+echo "the choir won $level"

@@ -14,25 +14,22 @@ namespace audio {
 namespace {
 
 // The residual stage is the library's noise suppressor, asked for echo only: its noise
-// suppression wipes held notes out as steady noise, so it may take at most a decibel.
-SpeexPreprocessState* residualSuppressor(std::size_t hop)
+// suppression wipes held notes out as steady noise, so it may take at most a decibel. Where
+// someone sings over the echo it takes 5 dB, not the library's 15: the short filter leaves
+// little to take, and more would take the quieter parts of the voice with it.
+SpeexPreprocessState* residualSuppressor(SpeexEchoState* echo, std::size_t hop)
 {
     SpeexPreprocessState* state = speex_preprocess_state_init(static_cast<int>(hop), Mixer::sampleRate);
-    int off = 0, on = 1, noiseDb = -1;
+    int off = 0, on = 1, noiseDb = -1, underVoiceDb = -5;
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_DENOISE, &on);
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &noiseDb);
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_AGC, &off);
     speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_DEREVERB, &off);
+    speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_ECHO_STATE, echo);
+    speex_preprocess_ctl(state, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &underVoiceDb);
+
     return state;
 }
-
-// Where someone sings over the echo, the residue is taken down this much. Until a delay is
-// known the long filter works alone, and it leaves a held note's echo barely 12 dB down (a
-// pure tone gives the delay nothing to find, so that may last): the library's own 15 dB. Once
-// one is, the short filter leaves little, and more than 5 dB would take the quieter parts of
-// the voice with it, also while it learns a new delay.
-constexpr int underVoiceUnknownDelayDb = -15;
-constexpr int underVoiceKnownDelayDb = -5;
 
 int16_t toShort(float sample)
 {
@@ -49,8 +46,7 @@ EchoCanceller::EchoCanceller(EchoReference& played, VoiceConditioner& next)
     int rate = Mixer::sampleRate;
     speex_echo_ctl(whole, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
     speex_echo_ctl(afterDelay, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
-    residual = residualSuppressor(hop);
-    suppressResidueOf(whole);
+    residual = residualSuppressor(whole, hop);
 }
 
 EchoCanceller::~EchoCanceller()
@@ -95,7 +91,7 @@ void EchoCanceller::cancelHop()
         std::transform(heldBack.begin(), heldBack.end(), playedHop.begin(), toShort);
         speex_echo_cancellation(afterDelay, heard.data(), playedHop.data(), handedOver ? cleaned.data() : learning.data());
         if (!handedOver && ++learnt == learningHops)
-            suppressResidueOf(afterDelay);
+            speex_preprocess_ctl(residual, SPEEX_PREPROCESS_SET_ECHO_STATE, afterDelay);
     }
     speex_preprocess_run(residual, cleaned.data());
     next.hear(cleaned.data(), hop);
@@ -106,14 +102,7 @@ void EchoCanceller::restartAfterDelay()
 {
     speex_echo_state_reset(afterDelay);
     learnt = 0;
-    suppressResidueOf(whole);
-}
-
-void EchoCanceller::suppressResidueOf(SpeexEchoState_* filter)
-{
-    int underVoiceDb = delay.isKnown() ? underVoiceKnownDelayDb : underVoiceUnknownDelayDb;
-    speex_preprocess_ctl(residual, SPEEX_PREPROCESS_SET_ECHO_STATE, filter);
-    speex_preprocess_ctl(residual, SPEEX_PREPROCESS_SET_ECHO_SUPPRESS_ACTIVE, &underVoiceDb);
+    speex_preprocess_ctl(residual, SPEEX_PREPROCESS_SET_ECHO_STATE, whole);
 }
 
 // The reference of this hop as it was played the delay (less a little) before.

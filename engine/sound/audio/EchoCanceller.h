@@ -57,8 +57,6 @@ private:
     static constexpr std::size_t hop = VoiceConditioner::hop;
     void cancelHop();
     void restartAfterDelay();
-    // Which filter's residue the residual stage takes out.
-    void suppressResidueOf(SpeexEchoState_* filter);
     void holdBack();
 
     EchoReference& played;
