@@ -153,9 +153,9 @@ std::vector<float> readMono(const std::string& path)
 }
 
 // The peak is that of the notes sung alone: the chords, two voices at once, go above it.
-void normalisePeak(std::vector<float>& samples, float peakDb)
+void normalisePeak(std::vector<float>& samples, const std::vector<Note>& notes, float peakDb)
 {
-    const std::size_t alone = std::min(samples.size(), static_cast<std::size_t>(score().back().off * rate) + rate / 2);
+    const std::size_t alone = std::min(samples.size(), static_cast<std::size_t>(notes.back().off * rate) + rate / 2);
     float peak = 0;
     for (std::size_t i = 0; i < alone; ++i)
         peak = std::max(peak, std::fabs(samples[i]));
@@ -404,16 +404,33 @@ Render render(const Voice& voice, const std::string& folder)
         std::filesystem::remove(mine + ".mid");
     }
     Render r{readMono(wav), score(), chords()};
-    normalisePeak(r.samples, 0);
+    normalisePeak(r.samples, r.notes, 0);
     for (Note& note : r.notes)
         note.hz = measurePitch(r.samples, note);
     return r;
 }
 
+Render later(const Render& render, double seconds)
+{
+    Render moved = render;
+    moved.samples.assign(static_cast<std::size_t>(std::lround(seconds * rate)), 0.0f);
+    moved.samples.insert(moved.samples.end(), render.samples.begin(), render.samples.end());
+    for (Note& n : moved.notes) {
+        n.on += seconds;
+        n.off += seconds;
+    }
+    for (Chord& c : moved.chords) {
+        c.on += seconds;
+        c.joins += seconds;
+        c.off += seconds;
+    }
+    return moved;
+}
+
 std::vector<float> hear(const Render& render, const Condition& condition)
 {
     std::vector<float> heard = render.samples;
-    normalisePeak(heard, condition.peakDb);
+    normalisePeak(heard, render.notes, condition.peakDb);
     if (condition.noise == Noise::None)
         return heard;
     double power = 0;

@@ -93,6 +93,9 @@ struct Render {
 };
 Render render(const Voice& voice, const std::string& folder);
 
+// The same render starting `seconds` later: silence first, its notes and chords moved.
+Render later(const Render& render, double seconds);
+
 // The voice as the microphone hears it under `condition` (the noise is seeded: the same each run).
 std::vector<float> hear(const Render& render, const Condition& condition);
 

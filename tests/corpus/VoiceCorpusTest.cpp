@@ -119,24 +119,11 @@ TEST(VoiceCorpus, TheTutorialStoresEveryChoirNoteAtAnyFramePhase)
     if (r.samples.empty())
         return;
     const corpus::Condition ordinary{-26.0f, corpus::Noise::None, 0};
-    const std::vector<float> heard = corpus::hear(r, ordinary);
     constexpr std::size_t frame = 1600, phases = 6;
     for (std::size_t k = 0; k < phases; ++k) {
         const std::size_t shift = k * frame / phases;
-        const double seconds = double(shift) / 48000;
-        corpus::Render later = r;
-        for (corpus::Note& note : later.notes) {
-            note.on += seconds;
-            note.off += seconds;
-        }
-        for (corpus::Chord& chord : later.chords) {
-            chord.on += seconds;
-            chord.joins += seconds;
-            chord.off += seconds;
-        }
-        std::vector<float> delayed(shift, 0.0f);
-        delayed.insert(delayed.end(), heard.begin(), heard.end());
-        EXPECT_EQ(describe(corpus::read(delayed, later, true).miscalibrated), "")
+        const corpus::Render later = corpus::later(r, double(shift) / 48000);
+        EXPECT_EQ(describe(corpus::read(corpus::hear(later, ordinary), later, true).miscalibrated), "")
             << "notes (MIDI) stored wrong with the voice " << shift << " samples later";
     }
 }
