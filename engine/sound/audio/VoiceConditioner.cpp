@@ -69,8 +69,8 @@ constexpr std::size_t slipHops = 4;
 constexpr int steadyHops = 10;
 constexpr int leapHoldHops = 24;
 const float beyondAnOctave = std::pow(2.0f, 13.0f / 12);
-// A note 12 dB under its loudest is ending: what follows is a new note, not a slip.
-constexpr float fading = 0.2f;
+// A note 18 dB under its loudest is ending: what follows is a new note, not a slip.
+constexpr float fading = 0.3f;
 // Within a note the pitch is followed smoothly, in steps of this share of the way per hop
 // (about 80 ms to close most of a change): a singer's vibrato of half a semitone and more
 // leaves the aim still, while a new note, further away, is taken at once.
