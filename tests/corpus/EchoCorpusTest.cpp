@@ -95,18 +95,8 @@ TEST_F(EchoCorpus, ASingerReadsAsWellThroughTheEcho)
         table << corpus::tableRow(voice.name, ordinary, alone) << "\n";
         std::cout << corpus::tableRow(voice.name, ordinary, alone) << "\n";
         // The level plays a while before the singer starts (its first pages), as in the game.
-        std::vector<float> late(std::size_t(warmUpSeconds * 48000), 0.0f);
-        late.insert(late.end(), sung.begin(), sung.end());
-        corpus::Render shifted = r;
-        for (corpus::Note& n : shifted.notes) {
-            n.on += warmUpSeconds;
-            n.off += warmUpSeconds;
-        }
-        for (corpus::Chord& c : shifted.chords) {
-            c.on += warmUpSeconds;
-            c.joins += warmUpSeconds;
-            c.off += warmUpSeconds;
-        }
+        const corpus::Render shifted = corpus::later(r, warmUpSeconds);
+        const std::vector<float> late = corpus::hear(shifted, ordinary);
         for (const char* level : {"3-pirates", "8-concert"}) {
             const corpus::Echo echo{&output(level), 100, echoDb, true};
             const corpus::Result withEcho = corpus::read(late, shifted, true, 0, &echo);

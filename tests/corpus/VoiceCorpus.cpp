@@ -19,6 +19,7 @@
 #include "engine/sound/audio/FourierAnalyser.h"
 #include "engine/sound/audio/System.h"
 #include "engine/sound/audio/VoiceConditioner.h"
+#include "game/screens/TutorialScreen.h"
 #include "game/voice/Microphone.h"
 #include "game/voice/VoiceReading.h"
 
@@ -152,9 +153,9 @@ std::vector<float> readMono(const std::string& path)
 }
 
 // The peak is that of the notes sung alone: the chords, two voices at once, go above it.
-void normalisePeak(std::vector<float>& samples, float peakDb)
+void normalisePeak(std::vector<float>& samples, const std::vector<Note>& notes, float peakDb)
 {
-    const std::size_t alone = std::min(samples.size(), static_cast<std::size_t>(score().back().off * rate) + rate / 2);
+    const std::size_t alone = std::min(samples.size(), static_cast<std::size_t>(notes.back().off * rate) + rate / 2);
     float peak = 0;
     for (std::size_t i = 0; i < alone; ++i)
         peak = std::max(peak, std::fabs(samples[i]));
@@ -279,6 +280,17 @@ double settleMs(const std::vector<Reading>& readings, const Note& note, double f
     return (note.off - from) * 1000;
 }
 
+// Whether the tutorial, measuring a note sung after a silence, stores it within half an octave:
+// it listens from the first frame loud enough for a wave and settles where eleven readings agree.
+bool calibratesOn(const std::vector<Reading>& readings, const Note& note)
+{
+    std::vector<int> heard;
+    for (const Reading& r : readings)
+        if (r.time >= note.on && r.time <= note.off && (!heard.empty() || r.loudness > 0.1f))
+            heard.push_back(r.bin);
+    return std::fabs(centsOff(TutorialScreen::settle(0, heard), note.hz)) <= 600;
+}
+
 // Time from the note's onset until the reading is loud enough for a wave.
 double loudMs(const std::vector<Reading>& readings, const Note& note)
 {
@@ -392,16 +404,33 @@ Render render(const Voice& voice, const std::string& folder)
         std::filesystem::remove(mine + ".mid");
     }
     Render r{readMono(wav), score(), chords()};
-    normalisePeak(r.samples, 0);
+    normalisePeak(r.samples, r.notes, 0);
     for (Note& note : r.notes)
         note.hz = measurePitch(r.samples, note);
     return r;
 }
 
+Render later(const Render& render, double seconds)
+{
+    Render moved = render;
+    moved.samples.assign(static_cast<std::size_t>(std::lround(seconds * rate)), 0.0f);
+    moved.samples.insert(moved.samples.end(), render.samples.begin(), render.samples.end());
+    for (Note& n : moved.notes) {
+        n.on += seconds;
+        n.off += seconds;
+    }
+    for (Chord& c : moved.chords) {
+        c.on += seconds;
+        c.joins += seconds;
+        c.off += seconds;
+    }
+    return moved;
+}
+
 std::vector<float> hear(const Render& render, const Condition& condition)
 {
     std::vector<float> heard = render.samples;
-    normalisePeak(heard, condition.peakDb);
+    normalisePeak(heard, render.notes, condition.peakDb);
     if (condition.noise == Noise::None)
         return heard;
     double power = 0;
@@ -495,6 +524,8 @@ Result score(const std::vector<Reading>& readings, const Render& render, const E
         if (note.afterSilence) {
             changes.onset.push_back(ms);
             changes.loudOnset.push_back(loudMs(readings, note));
+            if (!calibratesOn(readings, note))
+                result.miscalibrated.push_back(note.midi);
         } else {
             const int interval = note.midi - notes[k - 1].midi;
             (interval == 12 ? changes.octaveUp : interval == -12 ? changes.octaveDown : changes.semitoneUp).push_back(ms);

@@ -80,6 +80,7 @@ struct Result {
     double quietestNoteLoudness = 0;  // the lowest of the notes' median loudness
     double loudestFrame = 0;          // the largest loudness of any frame
     double framesAboveWave = 0;       // share of frames loud enough to raise a wave (above 0.1)
+    std::vector<int> miscalibrated;   // notes after a silence the tutorial would store an octave off (MIDI)
 };
 
 // The render of one voice at 48 kHz, mono, peak at 0 dBFS, with its notes' pitches measured.
@@ -91,6 +92,9 @@ struct Render {
     std::vector<Chord> chords;
 };
 Render render(const Voice& voice, const std::string& folder);
+
+// The same render starting `seconds` later: silence first, its notes and chords moved.
+Render later(const Render& render, double seconds);
 
 // The voice as the microphone hears it under `condition` (the noise is seeded: the same each run).
 std::vector<float> hear(const Render& render, const Condition& condition);

@@ -17,6 +17,14 @@ corpus::Render renderOrFail(const corpus::Voice& voice)
     return r;
 }
 
+std::string describe(const std::vector<int>& midis)
+{
+    std::string text;
+    for (int midi : midis)
+        text += (text.empty() ? "" : " ") + std::to_string(midi);
+    return text;
+}
+
 } // namespace
 
 // Every voice at both microphone levels, clean and in noise: the accuracy targets on each,
@@ -97,5 +105,25 @@ TEST(VoiceCorpus, ALouderVoiceReadsLouder)
             EXPECT_GT(loudness, last + 0.05) << voice.name << " at " << c.describe();
             last = loudness;
         }
+    }
+}
+
+// The tutorial stores a held note where eleven readings agree, counting from the first loud
+// frame, so two stray readings at the wrong moment are enough to store an overtone. A choir's
+// low notes fade their fundamental for a tenth of a second some 0.3 s in; at every phase of the
+// game's frames against the voice, each note sung after a silence at an ordinary level is
+// stored within half an octave.
+TEST(VoiceCorpus, TheTutorialStoresEveryChoirNoteAtAnyFramePhase)
+{
+    const corpus::Render r = renderOrFail(corpus::voices().front());
+    if (r.samples.empty())
+        return;
+    const corpus::Condition ordinary{-26.0f, corpus::Noise::None, 0};
+    constexpr std::size_t frame = 1600, phases = 6;
+    for (std::size_t k = 0; k < phases; ++k) {
+        const std::size_t shift = k * frame / phases;
+        const corpus::Render later = corpus::later(r, double(shift) / 48000);
+        EXPECT_EQ(describe(corpus::read(corpus::hear(later, ordinary), later, true).miscalibrated), "")
+            << "notes (MIDI) stored wrong with the voice " << shift << " samples later";
     }
 }

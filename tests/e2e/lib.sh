@@ -562,7 +562,9 @@ sound_level() {
 # sing FILE: plays FILE into the microphone and returns at once; SING_PID is the player.
 sing() {
   # Its complaints when the server goes first at the end of a test are kept out of the way.
-  paplay --device=voice --latency-msec=20 "$1" 2>>"$ARTIFACTS/paplay.log" &
+  # A 20 ms buffer ran dry on a loaded machine: the microphone heard the voice broken by
+  # silences of 5-25 ms every 50 ms or so, and the ear misread it.
+  paplay --device=voice --latency-msec=250 "$1" 2>>"$ARTIFACTS/paplay.log" &
   SING_PID=$!
   E2E_PIDS+=("$SING_PID")
 }

@@ -2,7 +2,7 @@
 # A new player's calibration sung by a recorded choir at an ordinary microphone level (peak
 # -26 dBFS), through the real input path (a private PulseAudio server's virtual source heard
 # through PortAudio): the choir's low notes carry their fundamental far under their overtones.
-# The stored lowest and highest notes must be the sung notes' bins, within 2.
+# The stored lowest and highest notes must be the sung notes' bins (see near).
 source "$(dirname "$0")/lib.sh"
 binary=$(realpath "$1")
 probe="$(dirname "$1")/tests/pitch_probe"
@@ -68,7 +68,12 @@ for _ in $(seq 100); do
 done
 read -r name lowest highest loudest <<<"$(profile_users "$profile")"
 [ "$name" = "lea" ] || fail "no player stored: $(cat "$profile")"
-near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
+# Within 2 bins, or 50 cents where that is more: the choir attacks a note up to 40 cents
+# sharp, and the tutorial stores where its first readings settle.
+near() {
+  local within=$(($2 * 3 / 100 > 2 ? $2 * 3 / 100 : 2))
+  [ $(($1 - $2)) -le "$within" ] && [ $(($2 - $1)) -le "$within" ]
+}
 near "$lowest" "$low_bin" || fail "the lowest note is bin $lowest, the choir sang bin $low_bin"
 near "$highest" "$high_bin" || fail "the highest note is bin $highest, the choir sang bin $high_bin"
 echo "choir calibration: lowest $lowest (sung $low_bin), highest $highest (sung $high_bin), loudest $loudest"

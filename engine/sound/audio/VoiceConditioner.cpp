@@ -60,6 +60,17 @@ constexpr unsigned trackWindow = 1024;
 // of them is not. Where a tracker slips from the note held, for a hop or three, while that
 // note still sounds, a change must last more.
 constexpr std::size_t slipHops = 4;
+// A choir's low note can fade its fundamental for a tenth of a second while its overtones go
+// on, and the trackers then read an overtone (the fifth, or half of it) for a few hops. From a
+// note sung steadily (this many sure hops, and not fading) a leap of more than an octave up
+// must last VoiceConditioner::leapHops, and the note holds through such readings this many
+// hops: a singer rarely leaps that far legato, and a calibration that took the overtone would
+// be wrong for good.
+constexpr int steadyHops = 10;
+constexpr int leapHoldHops = 24;
+const float beyondAnOctave = std::pow(2.0f, 13.0f / 12);
+// A note 18 dB under its loudest is ending: what follows is a new note, not a slip.
+constexpr float fading = 0.3f;
 // Within a note the pitch is followed smoothly, in steps of this share of the way per hop
 // (about 80 ms to close most of a change): a singer's vibrato of half a semitone and more
 // leaves the aim still, while a new note, further away, is taken at once.
@@ -85,15 +96,33 @@ private:
 #endif
 };
 
-// A second-order Butterworth section (bilinear transform) in aubio's biquad.
-aubio_filter_t* butterworth(double hz, bool highPass)
-{
-    const double k = std::tan(pi * hz / Mixer::sampleRate);
-    const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
-    const double b0 = highPass ? norm : k * k * norm;
-    return new_aubio_filter_biquad(b0, highPass ? -2.0 * b0 : 2.0 * b0, b0, 2.0 * (k * k - 1.0) * norm,
-                                   (1.0 - std::sqrt(2.0) * k + k * k) * norm);
-}
+// A second-order Butterworth section (bilinear transform), run in double precision. aubio's
+// biquad goes through its filter of any order, which took a quarter of a frame's analysis
+// budget for these two sections; the same sums written out cost a tenth of that.
+class Butterworth {
+public:
+    Butterworth(double hz, bool highPass)
+    {
+        const double k = std::tan(pi * hz / Mixer::sampleRate);
+        const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
+        b0 = highPass ? norm : k * k * norm;
+        b1 = highPass ? -2.0 * b0 : 2.0 * b0;
+        a1 = 2.0 * (k * k - 1.0) * norm;
+        a2 = (1.0 - std::sqrt(2.0) * k + k * k) * norm;
+    }
+    // Transposed direct form II.
+    float operator()(float x)
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b0 * x - a2 * y;
+        return static_cast<float>(y);
+    }
+
+private:
+    double b0, b1, a1, a2;  // b2 is b0 in both forms
+    double z1 = 0, z2 = 0;
+};
 
 float semitones(float a, float b)
 {
@@ -111,13 +140,18 @@ bool slipFrom(float held, float hz)
     return false;
 }
 
+bool leapAbove(float held, float hz)
+{
+    return hz > held * beyondAnOctave;
+}
+
 } // namespace
 
 // The library's objects, kept out of the header.
 struct VoiceConditioner::Tracker {
     using Estimate = VoiceConditioner::Estimate;
-    aubio_filter_t* highPass = butterworth(highPassHz, true);
-    aubio_filter_t* lowPass = butterworth(lowPassHz, false);
+    Butterworth highPass{highPassHz, true};
+    Butterworth lowPass{lowPassHz, false};
     aubio_pitchyinfast_t* exact = new_aubio_pitchyinfast(trackWindow);
     aubio_pitchyinfft_t* robust = new_aubio_pitchyinfft(trackRate, trackWindow);
     fvec_t* hop = new_fvec(VoiceConditioner::hop);
@@ -132,8 +166,6 @@ struct VoiceConditioner::Tracker {
         del_fvec(hop);
         del_aubio_pitchyinfft(robust);
         del_aubio_pitchyinfast(exact);
-        del_aubio_filter(lowPass);
-        del_aubio_filter(highPass);
     }
 
     // Slides the filtered hop, every other sample, into the window.
@@ -254,7 +286,7 @@ void VoiceConditioner::hear(const int16_t* mono, std::size_t count)
 void VoiceConditioner::conditionHop()
 {
     const float amplitude = loudness(filterHop() + gainDb.load(std::memory_order_relaxed));
-    const float hz = notePitch(amplitude > 0.0f ? tracker->pitchOfWindow(held) : Estimate{});
+    const float hz = notePitch(amplitude > 0.0f ? tracker->pitchOfWindow(held) : Estimate{}, amplitude);
     if (amplitude <= 0.0f)
         held = 0;
     target.hear(hz, hz > 0.0f ? amplitude : 0.0f);
@@ -265,13 +297,14 @@ void VoiceConditioner::conditionHop()
 // hiss, at the trackers' rate.
 float VoiceConditioner::filterHop()
 {
-    fvec_t* in = tracker->hop;
-    aubio_filter_do(tracker->highPass, in);
+    float* in = tracker->hop->data;
     double power = 0;
-    for (std::size_t i = 0; i < hop; ++i)
-        power += double(in->data[i]) * in->data[i];
+    for (std::size_t i = 0; i < hop; ++i) {
+        const float x = tracker->highPass(in[i]);
+        power += double(x) * x;
+        in[i] = tracker->lowPass(x);
+    }
     power /= hop;
-    aubio_filter_do(tracker->lowPass, in);
     tracker->slide();
     const double overTwo = (power + lastPower) / 2;
     lastPower = power;
@@ -279,7 +312,7 @@ float VoiceConditioner::filterHop()
 }
 
 // The note this hop: the one the estimates agree on, else, for a few hops, the one before.
-float VoiceConditioner::notePitch(Estimate latest)
+float VoiceConditioner::notePitch(Estimate latest, float amplitude)
 {
     std::rotate(recent.rbegin(), recent.rbegin() + 1, recent.rend());
     recent[0] = latest;
@@ -287,11 +320,20 @@ float VoiceConditioner::notePitch(Estimate latest)
     if (agreed > 0.0f) {
         const bool sameNote = held > 0.0f && semitones(agreed, held) <= sameNoteSemitones;
         held = sameNote ? held * std::pow(agreed / held, follow) : agreed;
+        sureHops = (sameNote ? sureHops : 0) + (latest.sure ? 1 : 0);
+        noteLoudness = sameNote ? std::max(noteLoudness, amplitude) : amplitude;
         undecided = 0;
-    } else if (held > 0.0f && !latest.heldSounds && ++undecided > holdHops) {
+    } else if (held > 0.0f && !latest.heldSounds && ++undecided > (leapFromSteady(latest.hz) ? leapHoldHops : holdHops)) {
         held = 0;
     }
+    if (amplitude < noteLoudness - fading)
+        sureHops = 0;
     return held;
+}
+
+bool VoiceConditioner::leapFromSteady(float hz) const
+{
+    return held > 0.0f && sureHops >= steadyHops && leapAbove(held, hz);
 }
 
 float VoiceConditioner::agreedPitch() const
@@ -305,7 +347,10 @@ float VoiceConditioner::agreedPitch() const
         allSure = allSure && recent[run].sure;
     if (held > 0.0f && semitones(newest, held) <= 1.0f)
         return newest;
-    const std::size_t needed = held > 0.0f && recent[0].heldSounds && slipFrom(held, newest) ? slipHops : allSure ? 2 : 3;
+    const std::size_t needed = leapFromSteady(newest)                                    ? leapHops
+                               : held > 0.0f && recent[0].heldSounds && slipFrom(held, newest) ? slipHops
+                               : allSure                                                        ? 2
+                                                                                                : 3;
     return run >= needed ? newest : 0.0f;
 }
 

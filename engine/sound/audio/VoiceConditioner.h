@@ -24,7 +24,8 @@ class Mixer;
 // Works in hops of 10 ms on mono samples, in whatever counts the capture delivers them; a
 // stage that cleans the samples (an echo canceller) sits in front of hear(). A new note is
 // read once the trackers' 43 ms window holds enough of it and two hops agree, four where a
-// tracker slips (an octave down, a twelfth, two octaves from a note that still sounds).
+// tracker slips (an octave down, a twelfth, two octaves from a note that still sounds), eight
+// for a leap of more than an octave up from a note sung steadily (an overtone, mostly).
 // Measured on recorded voices, from the change in the sound to the game's reading settled
 // within 50 cents, its 33 ms frames included: 58-74 ms median for a legato step, 69 ms
 // after a silence (90th percentile 71-120 ms). The play cursor's delay adds nothing: the
@@ -66,16 +67,21 @@ private:
     };
     void conditionHop();
     float filterHop();
-    float notePitch(Estimate latest);
+    float notePitch(Estimate latest, float amplitude);
     float agreedPitch() const;
+    bool leapFromSteady(float hz) const;
 
     Mixer& target;
     std::atomic<float> gainDb;
     struct Tracker;
     std::unique_ptr<Tracker> tracker;
     std::size_t filled = 0;
-    std::array<Estimate, 4> recent{};  // the last hops' estimates, newest first
+    // The longest run of agreeing hops a change of note needs (a leap from a steady note).
+    static constexpr std::size_t leapHops = 8;
+    std::array<Estimate, leapHops> recent{};  // the last hops' estimates, newest first
     float held = 0;                    // the note last decided
+    int sureHops = 0;                  // sure estimates of it, while it does not fade
+    float noteLoudness = 0;            // its loudest hop
     int undecided = 0;                 // hops since, while the voice goes on
     double lastPower = 0;              // the hop before's
 };
