@@ -21,7 +21,7 @@ store_player "$game/res/dat/userData.tid" choeur 33 134 0.43
 start_pulse "$work/pulse"
 start_xvfb
 frames="$work/frames.log"
-export TIDES_MIC=pulse TIDES_FRAME_LOG="$frames"
+export TIDES_FRAME_LOG="$frames"
 start_game_in "$game" "$build/tides" "$TIDES_ARTIFACTS/real-latency.log"
 wait_for_game_line "$TIDES_ARTIFACTS/real-latency.log" "*  The Singing Tides  *" 60
 play_from_menu real-latency
